@@ -1,0 +1,41 @@
+file(REMOVE_RECURSE
+  "CMakeFiles/pixdim_core.dir/src/driver/config.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/driver/config.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/driver/flow.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/driver/flow.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/driver/options.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/driver/options.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/driver/settings.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/driver/settings.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/driver/wildcard.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/driver/wildcard.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/help/help.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/help/help.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/jpeg/exif.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/jpeg/exif.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/jpeg/scanner.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/jpeg/scanner.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/jpeg/status.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/jpeg/status.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/platform/output.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/platform/output.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/platform/platform-posix.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/platform/platform-posix.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/report/measure.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/report/measure.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/report/pager.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/report/pager.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/report/report_line.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/report/report_line.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/text/paths.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/text/paths.cpp.o.d"
+  "CMakeFiles/pixdim_core.dir/src/text/strings.cpp.o"
+  "CMakeFiles/pixdim_core.dir/src/text/strings.cpp.o.d"
+  "libpixdim_core.a"
+  "libpixdim_core.pdb"
+)
+
+# Per-language clean rules from dependency scanning.
+foreach(lang CXX)
+  include(CMakeFiles/pixdim_core.dir/cmake_clean_${lang}.cmake OPTIONAL)
+endforeach()

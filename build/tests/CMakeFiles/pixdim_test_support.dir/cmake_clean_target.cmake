@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libpixdim_test_support.a"
+)

@@ -1,0 +1,1 @@
+set(  pixdim_tests_TESTS)

@@ -1,0 +1,84 @@
+// The program flow: settings, the arguments walked once, up to two passes
+// over the file arguments, and the exit code.
+
+#include <cstdlib>
+
+#include "driver/driver.h"
+#include "help/help.h"
+#include "report/report.h"
+#include "text/text.h"
+
+namespace {
+
+constexpr int32_t nameWidthCap = 70;
+
+bool isOptionArgument(const char* argument) {
+  return argument[0] != '\0' &&
+         (argument[0] == '/' || argument[0] == settings.switchChar);
+}
+
+bool asksForHelp(const char* argument) {
+  return argument[1] == '?' || equalNoCase(argument + 1, "help");
+}
+
+// Walks the arguments once: applies the options (a help request ends the
+// process there) and counts the file arguments.
+int applyOptionsAndCountFiles(int argumentCount, char** arguments,
+                              const char* programPath) {
+  int fileCount = 0;
+  for (int index = 1; index < argumentCount; ++index) {
+    const char* argument = arguments[index];
+    if (!isOptionArgument(argument)) {
+      ++fileCount;
+    } else if (asksForHelp(argument)) {
+      showHelp(programPath);
+    } else {
+      parseOption(argument);
+    }
+  }
+  return fileCount;
+}
+
+bool onlySizeShown() {
+  return settings.showSize && !settings.showBits && !settings.showColors &&
+         !settings.showResolution && !settings.showFraction &&
+         !settings.showPercent && !settings.showType && !settings.showVersion;
+}
+
+}  // namespace
+
+int runProgram(int argumentCount, char** arguments) {
+  char* programPath = locateProgramPath(arguments[0]);
+  if (programPath == nullptr) programPath = runningProgramFile();
+  if (programPath == nullptr) programPath = duplicateString(arguments[0]);
+  if (programPath == nullptr) fatalStop("%s", outOfMemoryMessage);
+  arguments[0] = programPath;
+  loadConfigFile(programPath, &settings.switchChar);
+
+  int fileCount =
+      applyOptionsAndCountFiles(argumentCount, arguments, programPath);
+  if (fileCount == 0) showHelp(programPath);
+
+  resultPagerStart(settings.pauseOutput, 1);
+  if (settings.pauseOutput) pagerAfterOutput(80, pagerPrompt);
+
+  settings.sizeOnly = onlySizeShown();
+  int32_t nameWidth = 0;
+  if (fileCount == 1) settings.alignColumns = false;
+  if (fileCount > 1 && settings.sizeOnly && settings.alignColumns) {
+    nameWidth = maxOf(0, maxArgumentNameWidth(argumentCount, arguments, false));
+    if (nameWidth > nameWidthCap) nameWidth = nameWidthCap;
+  }
+
+  bool failed = false;
+  if (!settings.sizeOnly && settings.alignColumns) {
+    for (int index = 1; index < argumentCount; ++index)
+      if (measureArgument(arguments[index], &nameWidth) == 1) failed = true;
+  }
+  if (nameWidth > nameWidthCap) nameWidth = nameWidthCap;
+  finishColumnWidths();
+
+  for (int index = 1; index < argumentCount; ++index)
+    if (processArgument(arguments[index], nameWidth) == 1) failed = true;
+  return failed ? 2 : 0;
+}

@@ -1,0 +1,30 @@
+// The help screen: the usage text, written page by page.
+#ifndef PIXDIM_HELP_HELP_H_
+#define PIXDIM_HELP_HELP_H_
+
+#include <cstddef>
+
+// The program's version as the banner shows it.
+extern const char* const programVersion;  // "1.16"
+
+// Writes the help screen for the program at `programPath` to standard
+// output, pausing at its page breaks on a console, and ends the process
+// with exit code 1.
+[[noreturn]] void showHelp(const char* programPath);
+
+// The date the program was built, as yyyy-mm-dd, in a static buffer.
+const char* buildDate();
+
+// The same for a compiler date text of the form "Feb  8 2003"; a month it
+// does not know reads as 13.
+const char* formatBuildDate(const char* compilerDate);
+
+// The program's name for the usage rows: the last component of the path
+// without its extension (Windows: without its last four bytes); null for an
+// empty path.  A new heap string (release with free).
+char* programBaseName(const char* programPath);
+
+// True when both texts hold at least `count` bytes and those agree.
+bool equalBytes(const char* a, const char* b, size_t count);
+
+#endif  // PIXDIM_HELP_HELP_H_

@@ -1,0 +1,305 @@
+// The platform layer over POSIX.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+extern char** environ;
+
+const PathStyle nativePathStyle = PathStyle::posix;
+
+// ---- Process ----------------------------------------------------------
+
+namespace {
+
+// The terminal settings in force while a key is awaited, so that a signal
+// or an exit can put the saved ones back.
+struct termios savedTerminal;
+volatile sig_atomic_t terminalChanged = 0;
+
+void restoreTerminal() {
+  if (terminalChanged) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    terminalChanged = 0;
+  }
+}
+
+void restoreTerminalAndRaise(int signalNumber) {
+  restoreTerminal();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+}  // namespace
+
+void platformStart() {
+  // Output to a pipe that closes early ends the run quietly.
+  signal(SIGPIPE, SIG_DFL);
+}
+
+void endProcess(int exitCode) {
+  restoreTerminal();
+  std::exit(exitCode);  // flushes the stdio streams
+}
+
+char* runningProgramFile() {
+  return realpath("/proc/self/exe", nullptr);
+}
+
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+char* absoluteCopy(const std::string& path) {
+  return realpath(path.c_str(), nullptr);
+}
+
+}  // namespace
+
+char* searchProgramPath(const char* bareName) {
+  if (bareName == nullptr || *bareName == '\0' || strchr(bareName, '/'))
+    return nullptr;
+  // The directory of the running program first, then the current
+  // directory, then the command search path.
+  if (char* self = runningProgramFile()) {
+    std::string candidate(self);
+    free(self);
+    candidate.erase(candidate.rfind('/') + 1);
+    candidate += bareName;
+    if (isExecutableFile(candidate)) return absoluteCopy(candidate);
+  }
+  if (isExecutableFile(bareName)) return absoluteCopy(bareName);
+  const char* path = getenv("PATH");
+  while (path != nullptr && *path != '\0') {
+    const char* end = strchr(path, ':');
+    std::string directory(path, end ? static_cast<size_t>(end - path)
+                                    : strlen(path));
+    if (directory.empty()) directory = ".";
+    std::string candidate = directory + "/" + bareName;
+    if (isExecutableFile(candidate)) return absoluteCopy(candidate);
+    path = end ? end + 1 : nullptr;
+  }
+  return nullptr;
+}
+
+const char* environmentValue(const char* name) {
+  if (name == nullptr || *name == '\0') return nullptr;
+  if (const char* exact = getenv(name)) return exact;
+  size_t length = strlen(name);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr;
+       ++entry) {
+    if (strncasecmp(*entry, name, length) == 0 && (*entry)[length] == '=')
+      return *entry + length + 1;
+  }
+  return nullptr;
+}
+
+// ---- File system ------------------------------------------------------
+
+int32_t queryFileAttributes(const char* path) {
+  struct stat status;
+  if (path == nullptr || stat(path, &status) != 0) return -1;
+  if (S_ISDIR(status.st_mode)) return 0x10;
+  if (S_ISREG(status.st_mode)) return 0x20;
+  return 0;  // a device, a FIFO, a socket: neither directory nor archive
+}
+
+FILE* openFileForReading(const char* path) {
+  // O_NONBLOCK keeps a FIFO without a writer, or a terminal, from holding
+  // the run; it changes nothing for an ordinary file.
+  int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  FILE* stream = fdopen(descriptor, "rb");
+  if (stream == nullptr) close(descriptor);
+  return stream;
+}
+
+int streamSeek(FILE* stream, int64_t offset, int whence) {
+  return fseeko(stream, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+}
+
+int64_t streamTell(FILE* stream) {
+  return static_cast<int64_t>(ftello(stream));
+}
+
+// ---- Directory search -------------------------------------------------
+
+namespace {
+
+unsigned char foldCase(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32)
+                                      : byte;
+}
+
+bool isShiftJisLead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Bytes of the character that starts at `text` (one, or two for a
+// Shift-JIS double-byte character).
+size_t characterLength(const char* text) {
+  return isShiftJisLead(static_cast<unsigned char>(text[0])) && text[1] != '\0'
+             ? 2
+             : 1;
+}
+
+// "*" any run of characters, "?" one character, letters without regard to
+// ASCII case; as the Windows file system matches, a final ".*" may also
+// match a name without an extension.
+bool matchesPattern(const char* pattern, const char* name) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') {
+    for (const char* rest = name;; rest += characterLength(rest)) {
+      if (matchesPattern(pattern + 1, rest)) return true;
+      if (*rest == '\0') return false;
+    }
+  }
+  if (*name == '\0') return strcmp(pattern, ".*") == 0;
+  if (*pattern == '?')
+    return matchesPattern(pattern + 1, name + characterLength(name));
+  if (foldCase(static_cast<unsigned char>(*pattern)) !=
+      foldCase(static_cast<unsigned char>(*name)))
+    return false;
+  return matchesPattern(pattern + 1, name + 1);
+}
+
+struct EntrySearch {
+  DIR* directory = nullptr;
+  std::string namePattern;
+  std::string single;  // the one entry of a pattern without wildcards
+  bool singlePending = false;
+};
+EntrySearch search;
+
+}  // namespace
+
+void closeEntrySearch() {
+  if (search.directory != nullptr) closedir(search.directory);
+  search.directory = nullptr;
+  search.singlePending = false;
+}
+
+const char* findNextEntry() {
+  if (search.singlePending) {
+    search.singlePending = false;
+    return search.single.c_str();
+  }
+  while (search.directory != nullptr) {
+    struct dirent* entry = readdir(search.directory);
+    if (entry == nullptr) break;
+    if (matchesPattern(search.namePattern.c_str(), entry->d_name))
+      return entry->d_name;
+  }
+  closeEntrySearch();
+  return nullptr;
+}
+
+const char* findFirstEntry(const char* pattern) {
+  closeEntrySearch();
+  if (pattern == nullptr || *pattern == '\0') return nullptr;
+  const char* slash = strrchr(pattern, '/');
+  std::string directory =
+      slash ? std::string(pattern, static_cast<size_t>(slash - pattern) + 1)
+            : std::string("./");
+  search.namePattern = slash ? slash + 1 : pattern;
+  if (search.namePattern.find_first_of("*?") == std::string::npos) {
+    struct stat status;
+    if (search.namePattern.empty() || stat(pattern, &status) != 0)
+      return nullptr;
+    search.single = search.namePattern;
+    search.singlePending = true;
+    return findNextEntry();
+  }
+  search.directory = opendir(directory.c_str());
+  return findNextEntry();
+}
+
+// ---- Console ----------------------------------------------------------
+
+int consoleWindowHeight() {
+  struct winsize size;
+  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+    return -1;
+  return size.ws_row;
+}
+
+namespace {
+
+// Waits up to `milliseconds` for one more byte; -1 when none came.
+int readByteWithin(int milliseconds) {
+  struct pollfd ready = {STDIN_FILENO, POLLIN, 0};
+  if (poll(&ready, 1, milliseconds) <= 0) return -1;
+  unsigned char byte;
+  return read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+}
+
+// An escape byte that a further byte follows at once is the start of a
+// sequence a terminal sends for one key (an arrow, a function key): the
+// whole sequence is one key that gives no character.
+int keyFromEscape() {
+  int next = readByteWithin(40);
+  if (next < 0) return 0x1B;
+  while (readByteWithin(10) >= 0) {
+  }
+  return 0;
+}
+
+}  // namespace
+
+int readConsoleKey() {
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
+    return -1;
+  struct termios raw = savedTerminal;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  signal(SIGINT, restoreTerminalAndRaise);
+  signal(SIGTERM, restoreTerminalAndRaise);
+  signal(SIGHUP, restoreTerminalAndRaise);
+  terminalChanged = 1;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  unsigned char byte = 0;
+  int key = read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+  if (key == 0x1B) key = keyFromEscape();
+  restoreTerminal();
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
+  return key;
+}
+
+uint32_t tickCount() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  uint64_t milliseconds = static_cast<uint64_t>(now.tv_sec) * 1000u +
+                          static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(milliseconds);
+}
+
+// ---- Output -----------------------------------------------------------
+
+void emitBytes(OutputStream stream, const char* bytes, size_t count) {
+  fwrite(bytes, 1, count,
+         stream == OutputStream::standardOutput ? stdout : stderr);
+}
+
+void emitFlush(OutputStream stream) {
+  fflush(stream == OutputStream::standardOutput ? stdout : stderr);
+}

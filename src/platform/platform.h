@@ -1,0 +1,116 @@
+// The operating-system services that pixdim needs, in its own words.
+//
+// The core (driver, jpeg, report, help, text) never calls the operating
+// system directly; it calls these functions.  platform-posix.cpp and
+// platform-win32.cpp implement them; output.cpp holds what both share.
+// Every text that crosses this boundary is a zero-terminated byte string in
+// Shift-JIS (code page 932).
+#ifndef PIXDIM_PLATFORM_PLATFORM_H_
+#define PIXDIM_PLATFORM_PLATFORM_H_
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// How the platform spells paths.  The path helpers of text/ implement both
+// rule sets as pure functions; `nativePathStyle` chooses the one this build
+// hands to the file system.
+enum class PathStyle {
+  windows,  // "\" separates (never as a trail byte), "/" too where a helper
+            // says so, "X:" marks a drive, "\\server\share" is a share root
+  posix,    // "/" alone separates; "\" and ":" are ordinary bytes
+};
+extern const PathStyle nativePathStyle;
+
+// ---- Process ----------------------------------------------------------
+
+// Prepares the platform layer; called once by main before anything else.
+void platformStart();
+
+// Flushes standard output and standard error, restores the console to the
+// state it had at the start, and ends the process with `exitCode`.
+[[noreturn]] void endProcess(int exitCode);
+
+// The full path of the running program's own file, as a new heap string
+// (release with free), or null when it cannot be found.
+char* runningProgramFile();
+
+// The full path of a bare file name by the platform's program search order,
+// which begins with the directory of the running program.  Returns a new
+// heap string (release with free), or null when there is none.
+char* searchProgramPath(const char* bareName);
+
+// Value of the environment variable `name`, found without regard to letter
+// case (an exact match wins); null when it is not set or `name` is empty.
+// The result stays valid until the environment changes.
+const char* environmentValue(const char* name);
+
+// ---- File system ------------------------------------------------------
+
+// Attribute bits of a path as the file system reports them (0x10 directory,
+// 0x20 an ordinary file, 0x08 volume), or -1 when the path cannot be queried.
+// This is the raw query; fileAttributes in text/ adds the share-root rule.
+int32_t queryFileAttributes(const char* path);
+
+// Opens a file for reading bytes ("rb"); null when it cannot be opened.
+// Opening never blocks, whatever kind of file the path names.
+FILE* openFileForReading(const char* path);
+
+// Absolute seek and position query of a stream with 64-bit offsets, so that
+// an offset near 2^32 is never truncated.  streamSeek returns 0 on success
+// (and clears the end-of-file indicator); streamTell returns -1 on failure.
+int streamSeek(FILE* stream, int64_t offset, int whence);
+int64_t streamTell(FILE* stream);
+
+// Directory search.  One search is open at a time for the whole process.
+// findFirstEntry starts a new search (closing one still open) for `pattern`,
+// a path whose last component may hold "*" and "?", matched without regard
+// to letter case.  A last component without wildcards names exactly one
+// entry, the file itself.  Both return the bare entry name (no directory),
+// valid until the next call, or null when there is no further entry; at
+// null the search is closed.
+const char* findFirstEntry(const char* pattern);
+const char* findNextEntry();
+void closeEntrySearch();
+
+// ---- Console ----------------------------------------------------------
+
+// Height in rows of the visible console window that standard output shows,
+// or -1 when standard output is not a console.
+int consoleWindowHeight();
+
+// Empties the console's pending input, then waits for one key and returns
+// its character byte (0-255; 0 for a key that gives no character).
+// Returns -1 when no key can be read (standard input is no console).
+// The console's own settings are restored before it returns.
+int readConsoleKey();
+
+// Milliseconds from a fixed start, as an unsigned 32-bit count that wraps.
+uint32_t tickCount();
+
+// ---- Output -----------------------------------------------------------
+
+enum class OutputStream { standardOutput, standardError };
+
+// All output of the program goes through these two functions.
+void writeBytes(OutputStream stream, const char* bytes, size_t count);
+void flushOutput(OutputStream stream);
+
+// printf-style output through writeBytes, by the C99 rules on every
+// platform.  Returns the number of bytes written.
+int writeFormatted(OutputStream stream, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+int writeFormattedList(OutputStream stream, const char* format, va_list args);
+
+// Tests only: while a sink is set, everything written to `stream` is
+// appended to it instead of reaching the process's stream.  Null ends it.
+void captureOutput(OutputStream stream, std::string* sink);
+
+// The per-platform end of the output place: bytes that really leave the
+// process.  Only output.cpp calls these.
+void emitBytes(OutputStream stream, const char* bytes, size_t count);
+void emitFlush(OutputStream stream);
+
+#endif  // PIXDIM_PLATFORM_PLATFORM_H_

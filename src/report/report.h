@@ -1,0 +1,133 @@
+// Report output: the line of every file, the measuring pass that sets the
+// column widths, and page-wise output with the key prompt.
+#ifndef PIXDIM_REPORT_REPORT_H_
+#define PIXDIM_REPORT_REPORT_H_
+
+#include <cstdint>
+
+// ---- Column widths ----------------------------------------------------
+
+// Widths in bytes of the report's padded columns.  All 0 at the start of
+// the process; the measuring pass raises them, finishColumnWidths settles
+// the bits and colours widths, the printing pass only reads them.
+struct ColumnWidths {
+  uint32_t sizeWidth;
+  uint32_t resolutionWidth;
+  uint32_t bitsWidth;  // the largest bits per pixel until finishColumnWidths
+  uint32_t colorsWidth;
+  uint32_t fractionWidth;
+  uint32_t percentWidth;
+  uint32_t typeWidth;
+};
+extern ColumnWidths columnWidths;
+
+// Result of a per-argument function of either pass for an argument it
+// passes over (an option or a directory).
+constexpr int argumentSkipped = 101;
+
+// ---- Printing pass ----------------------------------------------------
+
+// The short label of a start-of-frame index (" B", " Sh", ... " dLa"); the
+// empty text for 4, 8, 12 and values outside 0-15.
+const char* processTypeLabel(int32_t processType);
+
+// Prints the report or warning line of one argument through the pager.
+// Returns argumentSkipped for an option or a directory (no line), 1 for a
+// file that was not reported (whether or not its warning was shown), 0 for
+// a file whose report line was printed.
+int processArgument(const char* argument, int32_t nameWidth);
+
+// Opens `path`, inspects it and prints its line with `nameText` in a name
+// column of `nameWidth`.  Returns 0 when a report line was printed, else 1.
+int reportFile(const char* path, const char* nameText, int32_t nameWidth);
+
+// ---- Measuring pass ---------------------------------------------------
+
+// Widens `nameWidth` and the column widths for one argument.  Returns
+// argumentSkipped for an option or a directory, otherwise measureFile's.
+int measureArgument(const char* argument, int32_t* nameWidth);
+
+// Inspects `path` without the format name and raises the widths to the
+// texts the printing pass will show for it.  Returns 0 when the file was
+// inspected and measured, 1 otherwise.
+int measureFile(const char* path, int32_t* nameWidth);
+
+// Turns the largest bits per pixel into the bits and colours widths.  Runs
+// once, also when no measuring pass ran.
+void finishColumnWidths();
+
+// The largest length of a file argument (index 1 on; those beginning with
+// '-' or '/' are passed over), as the file system spells its last
+// component unless `rawNames`; 0 when no argument counts.
+int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
+                             bool rawNames);
+
+// ---- Pagers -----------------------------------------------------------
+
+// The prompt every caller passes.
+extern const char* const pagerPrompt;  // "(Continue,/All/Quit)"
+
+struct ResultPager {
+  int32_t rows;          // rows per page before the prompt; <= 0: no paging
+  int32_t quitExitCode;  // exit code of the process at a quit key
+  int32_t lines;         // rows counted since the last prompt
+};
+extern ResultPager resultPager;
+
+struct HelpPager {
+  bool enabled;
+  int32_t quitExitCode;
+};
+extern HelpPager helpPager;
+
+// Keeps two prompts of one pager at least a given time apart.
+class PromptDelay {
+ public:
+  static constexpr uint32_t restart = 0xFFFFFFFFu;
+  PromptDelay() : first(true), mark(0) {}
+  // With `restart`, starts the interval now.  Otherwise waits until more
+  // than `milliseconds` have passed since the mark (modulo 2^32), then
+  // sets the mark to now.
+  void wait(uint32_t milliseconds);
+
+  bool first;
+  uint32_t mark;
+};
+extern PromptDelay resultPromptDelay;
+extern PromptDelay helpPromptDelay;
+
+// The console services the pagers use; tests replace them.
+struct PagerConsole {
+  int (*windowHeight)();  // rows of the visible window, or -1: no console
+  int (*readKey)();       // one key's byte after emptying the input, or -1
+  uint32_t (*tick)();     // milliseconds, wrapping at 2^32
+};
+extern PagerConsole pagerConsole;
+
+// The character byte of one key; -1 when no key can be read.
+int readKey();
+
+// Sets up the result pager: `rows` from the console window (height - 2),
+// or 0 when `enabled` is off or standard output is no console.
+void resultPagerStart(bool enabled, int32_t quitExitCode);
+
+// Counts the screen rows of `length` bytes just printed and prompts when
+// the page is full.  May end the process at a quit key.
+void pagerAfterOutput(int32_t length, const char* prompt);
+
+// Prompts before a line of `length` bytes that would wrap past the end of
+// a page that is not empty.  May end the process at a quit key.
+void pagerBeforeLine(int32_t length, const char* prompt);
+
+// Prints formatted text to standard output and counts it; returns the
+// number of bytes printed.
+int pagedPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void helpPagerStart(int32_t quitExitCode);
+// Prompts when the help pager is enabled.  May end the process.
+void helpPagerPause(const char* prompt);
+
+// Screen rows of a text of `length` bytes on an 80-column console.
+int32_t screenRows(int32_t length);
+
+#endif  // PIXDIM_REPORT_REPORT_H_
