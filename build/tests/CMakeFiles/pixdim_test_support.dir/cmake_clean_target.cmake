@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libpixdim_test_support.a"
-)

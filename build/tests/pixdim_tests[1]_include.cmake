@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/tests/pixdim_tests[1]_tests.cmake")
-  include("/work/main/build/tests/pixdim_tests[1]_tests.cmake")
-else()
-  add_test(pixdim_tests_NOT_BUILT pixdim_tests_NOT_BUILT)
-endif()

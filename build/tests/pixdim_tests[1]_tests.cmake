@@ -1,1 +1,0 @@
-set(  pixdim_tests_TESTS)
