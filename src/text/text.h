@@ -25,9 +25,9 @@ bool isTrailByte(unsigned char byte);
 enum class ByteKind { single = 0, lead = 1, trail = 2 };
 
 // The kind of the byte at `index`, found by walking from the start: a lead
-// byte followed by a trail byte is a double-byte character; a lead byte
-// followed by anything else is a single character, and so is every
-// position at or after the terminator.
+// byte is `lead`, and the byte after it is `trail` when it is a trail byte,
+// else a `single` character from which the walk goes on.  Every position
+// at or after the terminator is `single`.
 ByteKind byteKindAt(const char* text, size_t index);
 
 // The first character boundary whose byte equals `value`, or null.  The
