@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/platform.h"
+
 // The program's version as the banner shows it.
 extern const char* const programVersion;  // "1.16"
 
@@ -19,10 +21,13 @@ const char* buildDate();
 // does not know reads as 13.
 const char* formatBuildDate(const char* compilerDate);
 
-// The program's name for the usage rows: the last component of the path
-// without its extension (Windows: without its last four bytes); null for an
-// empty path.  A new heap string (release with free).
-char* programBaseName(const char* programPath);
+// The program's name for the usage rows, as a new heap string (release
+// with free); null for an empty path or when memory is short.  Windows: the
+// path without its last four bytes, after its last "\" that is a whole
+// character (a path shorter than five bytes is kept whole).  POSIX: the
+// last component, without its extension when it has one.
+char* programBaseName(const char* programPath,
+                      PathStyle style = nativePathStyle);
 
 // True when both texts hold at least `count` bytes and those agree.
 bool equalBytes(const char* a, const char* b, size_t count);

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The help screen, whole, for every way of asking for it, with and without
+# a configuration file beside the program.  Standard output is a file, so
+# the screen runs through without a prompt.
+source "$(dirname "$0")/lib.sh"
+
+# program_copy NAME FILE [CONFIG]: a directory holding a copy of the
+# program named FILE and, when CONFIG is given, that text as FILE.cfg.
+# Prints the directory.
+program_copy() {
+  local dir=$e2e_scratch/program-$1
+  mkdir -p "$dir"
+  cp "$PIXDIM" "$dir/$2"
+  if [ $# -ge 3 ]; then printf '%s' "$3" >"$dir/$2.cfg"; fi
+  echo "$dir"
+}
+
+# normalise_help DIR PROGDIR: makes a help screen left in DIR/out
+# comparable: the build date of row 2 becomes BUILD-DATE and the program's
+# directory, shown in the configuration path, becomes PROGDIR.
+normalise_help() {
+  local escaped date='[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]'
+  escaped=$(printf '%s' "$2" | sed 's/[][\.*^$/&]/\\&/g')
+  LC_ALL=C sed -i \
+    -e "2s/^\\(pixdim Version 1\\.16  \\)$date\$/\\1BUILD-DATE/" \
+    -e "s/$escaped/PROGDIR/g" "$1/out"
+}
+
+# check_help NAME PROGRAM CODE OUT ERR ARGS...: like check, for the copy
+# PROGRAM, with the help screen normalised.
+check_help() {
+  local name=$1 program=$2 code=$3 out=$4 err=$5
+  shift 5
+  local dir=$e2e_scratch/$name
+  mkdir -p "$dir"
+  (cd "$dir" && PIXDIM_PROGRAM=$program run_program "$dir" "$@")
+  normalise_help "$dir" "$(dirname "$program")"
+  expect_run "$name" "$dir" "$code" "$out" "$err"
+}
+
+plain=$(program_copy plain pixdim)
+check_help help_no_arguments "$plain/pixdim" 1 help_default.out -
+check_help help_question "$plain/pixdim" 1 help_default.out - '/?'
+check_help help_word "$plain/pixdim" 1 help_default.out - /help
+check_help help_upper "$plain/pixdim" 1 help_default.out - /HELP
+check_help help_mixed "$plain/pixdim" 1 help_default.out - /Help
+check_help help_before_files "$plain/pixdim" 1 help_default.out - \
+  missing.jpg /p '/?' other.jpg
+check_help help_options_only "$plain/pixdim" 1 help_default.out - /p /ag
+# /helpme asks for nothing: it is an ordinary option, and the file is
+# reported.
+check_help help_not_a_request "$plain/pixdim" 2 "=missing.jpg:存在せず
+" - /helpme missing.jpg
+
+renamed=$(program_copy renamed imgsize)
+check_help help_renamed "$renamed/imgsize" 1 help_renamed.out - '/?'
+
+options=$(program_copy options pixdim '# defaults
+/p-
+/v=a -c
+   /rate   ; percentages
+')
+check_help help_config_options "$options/pixdim" 1 help_options.out - '/?'
+
+switch=$(program_copy switch pixdim 'switch=-
+-p
+/ag
+')
+check_help help_config_switch "$switch/pixdim" 1 help_switch.out - '/?'
+check_help help_config_switch_dash "$switch/pixdim" 1 help_switch.out - '-?'
+
+# ---- On a console: the page breaks ----------------------------------
+
+# wait_for TRIES COMMAND...: retries COMMAND every 0.1 s, TRIES times.
+wait_for() {
+  local tries=$1
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# Prompts shown so far: each begins a row (row 67 names the prompt too,
+# but in the middle of its row).
+prompts_in() { LC_ALL=C grep -ac '^(Continue,/All/Quit)' "$1"; }
+has_prompts() { [ "$(prompts_in "$1")" -ge "$2" ]; }
+
+# check_console NAME PROGRAM OUT KEYS...: runs PROGRAM /? on a terminal
+# of 40 rows and answers the n-th prompt with the n-th key, once it shows.
+# The prompt and its erasure become one line "(Continue,/All/Quit)"; the
+# terminal's CR LF line ends become LF.
+check_console() {
+  local name=$1 program=$2 out=$3
+  shift 3
+  local dir=$e2e_scratch/$name
+  mkdir -p "$dir"
+  mkfifo "$dir/keys"
+  exec 3<>"$dir/keys"
+  local command="stty rows 40 cols 80; exec $PIXDIM_RUNNER '$program' '/?'"
+  (cd "$dir" &&
+    script -q -e -c "$command" /dev/null <"$dir/keys" >"$dir/screen"
+    echo $? >"$dir/code") &
+  local runner=$! count=0 key
+  for key in "$@"; do
+    count=$((count + 1))
+    if ! wait_for 100 has_prompts "$dir/screen" "$count"; then
+      echo "FAIL $name: prompt $count did not show"
+      break
+    fi
+    sleep 0.3  # the key must come after the pending input is emptied
+    printf '%b' "$key" >&3
+  done
+  if ! wait_for 100 test -s "$dir/code"; then
+    echo "FAIL $name: the program did not end"
+    printf q >&3  # a quit key ends it at any prompt
+    wait_for 30 test -s "$dir/code" || kill -- "$runner" 2>/dev/null
+    echo none >"$dir/code"
+  fi
+  exec 3>&-
+  wait "$runner" 2>/dev/null
+  local prompt='(Continue,\/All\/Quit)'
+  LC_ALL=C sed -e "s/$prompt\\r \\{20\\}\\r/$prompt\\n/g" -e 's/\r$//' \
+    "$dir/screen" >"$dir/out"
+  : >"$dir/err"
+  normalise_help "$dir" "$(dirname "$program")"
+  expect_run "$name" "$dir" 1 "$out" -
+}
+
+if command -v script >/dev/null && command -v stty >/dev/null; then
+  check_console help_console_continue "$plain/pixdim" help_console.out \
+    c ' ' x '\r' c 0 Z '\t' c c
+  check_console help_console_all "$plain/pixdim" help_console_all.out c A
+  check_console help_console_quit "$plain/pixdim" help_console_quit.out c c q
+else
+  skip help_console "no script(1) to give the program a terminal"
+fi
+
+finish

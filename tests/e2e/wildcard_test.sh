@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Wildcard arguments that reach the program unexpanded (quoted here, as a
+# pattern the shell found nothing for would be) are expanded by the program
+# itself, every pattern sorted on its own.  The files are not JPEG files, so
+# with /V+d every name prints "name:異種ファイル" in the expanded order; /ag
+# keeps the names unpadded.
+source "$(dirname "$0")/lib.sh"
+
+work=$e2e_scratch/files
+mkdir -p "$work"
+cd "$work" || exit 1
+
+# make_files NAME...: small files that are not JPEG files, created in the
+# order given (so the directory's own order is not the sorted one).
+make_files() {
+  local name
+  for name in "$@"; do
+    mkdir -p "$(dirname "$name")"
+    printf 'not a JPEG file\n' >"$name"
+  done
+}
+
+make_files TEST3.JPG test2.JpG TEST1.jpg
+check wildcard_sorted 2 wildcard_sorted.out - /V+d /ag '*.JPG'
+check wildcard_question 2 wildcard_sorted.out - /V+d /ag 'TEST?.jpg'
+
+make_files mixed/B.jpg mixed/_x.jpg mixed/a.jpg
+check wildcard_prefix 2 wildcard_prefix.out - /V+d /ag 'mixed/*.jpg'
+check wildcard_dot_prefix 2 wildcard_dot_prefix.out - /V+d /ag './mixed/?.jpg'
+
+make_files two/cb.jpg two/ab.jpg two/Bb.jpg two/a1.jpg
+check wildcard_two_runs 2 wildcard_two_runs.out - \
+  /V+d /ag 'two/*b.jpg' 'two/a*.jpg'
+
+check wildcard_no_match 2 wildcard_no_match.out - \
+  /V+d /ag 'mixed/*.xyz' 'mixed/.*' '"mixed/*.jpg'
+
+make_files options/-vx
+check wildcard_dash_pattern 2 "=options/-vx:異種ファイル
+" - /V+d /ag 'options/-v*'
+
+make_files dirs/data.jpg
+mkdir -p dirs/day.jpg
+check wildcard_directory 2 "=dirs/data.jpg:異種ファイル
+" - /V+d /ag 'dirs/d*'
+
+finish
