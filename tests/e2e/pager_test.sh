@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# Paging on a real terminal: the program runs in a tmux window of 80 x 25,
+# keys are sent to it and the screen is read back.  The report lines come
+# from missing files, so each is one row "NAME:" and the Shift-JIS text;
+# the terminal shows those bytes as they are, so only the ASCII names and
+# the prompt are compared, row by row.
+source "$(dirname "$0")/lib.sh"
+
+if ! command -v tmux >/dev/null 2>&1; then
+  skip pager "tmux is not installed, so no terminal to page on"
+  finish
+  exit
+fi
+
+unset TMUX
+socket=pixdim-pager-$$
+tmux_conf=$e2e_scratch/tmux.conf
+printf 'set -g status off\nset -g history-limit 5000\n' >"$tmux_conf"
+tm() { tmux -L "$socket" -f "$tmux_conf" "$@"; }
+trap 'tm kill-server >/dev/null 2>&1; rm -rf "$e2e_scratch"' EXIT
+
+work=$e2e_scratch/work  # no file of the names below exists here
+mkdir -p "$work"
+prompt='(Continue,/All/Quit)'
+long_name=long_$(printf 'x%.0s' $(seq 1 76)).jpg  # 85 bytes: a 2-row line
+
+names() { for number in $(seq -f %03g "$1" "$2"); do echo "f$number.jpg"; done; }
+
+# start NAME REDIRECTIONS ARGS...: runs the program in a new window; its
+# exit code goes to $run/code.  The shell stays afterwards, so the screen
+# and the terminal's settings can still be read.
+start() {
+  session=$1
+  run=$e2e_scratch/$1
+  local redirections=$2
+  shift 2
+  mkdir -p "$run"
+  {
+    echo "trap true INT"  # the shell outlives a program ended by Ctrl-C
+    printf 'cd %q || exit\n' "$work"
+    printf '%q ' $PIXDIM_RUNNER "$PIXDIM" "$@"
+    echo "$redirections"
+    printf 'echo $? >%q\n' "$run/code"
+    echo "exec sleep 600"
+  } >"$run/run.sh"
+  tm new-session -d -s "$session" -x 80 -y 25 "bash $run/run.sh"
+  pane_tty=$(tm display -p -t "$session" '#{pane_tty}')
+}
+
+stop() { tm kill-session -t "$session" >/dev/null 2>&1; }
+
+screen() { tm capture-pane -p -t "$session"; }
+# Every row since the start, wrapped rows joined into their line.
+all_rows() { tm capture-pane -p -J -S - -t "$session"; }
+# The names on the screen, one per line that holds one (a line wrapped
+# over two rows counts once).
+screen_names() { tm capture-pane -p -J -t "$session" | grep -o '[a-z0-9_]*\.jpg'; }
+last_row() { screen | sed -n 25p; }
+
+waiting_for_key() {
+  stty -F "$pane_tty" -a 2>/dev/null | grep -q -- '-icanon'
+}
+program_ended() { [ -s "$run/code" ]; }
+
+# until_true COMMAND...: polls for at most 10 seconds.
+until_true() {
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    [ $tries -ge 200 ] && return 1
+    sleep 0.05
+  done
+}
+
+# prompt_on_row N: the prompt stands on row N and a key is awaited.
+prompt_on_row() {
+  [ "$(screen | sed -n "$1p")" = "$prompt" ] && waiting_for_key
+}
+
+# press KEY: answers the prompt and waits until the program has taken the
+# key, so that the old prompt is not mistaken for the next one.
+press() {
+  tm send-keys -t "$session" "$1"
+  until_true key_taken || fail "the key $1 was not taken"
+}
+key_taken() { ! waiting_for_key || program_ended; }
+
+# prompt_ends_row N: row N ends with the prompt and a key is awaited.
+prompt_ends_row() {
+  [[ "$(screen | sed -n "$1p")" == *"$prompt" ]] && waiting_for_key
+}
+
+fail() {
+  echo "FAIL $case_name: $1"
+  echo "--- screen:"
+  screen | sed 's/[^ -~]/?/g'
+  case_ok=0
+}
+
+begin() { case_name=$1; case_ok=1; }
+end() { stop; record "$case_name" $case_ok; }
+
+expect_equal() {  # WHAT ACTUAL EXPECTED
+  [ "$2" = "$3" ] || fail "$1: got [$2], expected [$3]"
+}
+
+expect_prompt_row() {  # ROW WHAT
+  until_true prompt_on_row "$1" || fail "no prompt on row $1 $2"
+}
+
+expect_end() {  # CODE
+  if until_true program_ended; then
+    expect_equal "exit code" "$(cat "$run/code")" "$1"
+  else
+    fail "the program did not end"
+  fi
+}
+
+terminal_restored() {
+  local settings
+  settings=$(stty -F "$pane_tty" -a 2>/dev/null)
+  if grep -qE '(^| )-(icanon|echo)( |;|$)' <<<"$settings"; then
+    fail "the terminal was left without line editing or echo"
+  fi
+}
+
+no_prompt_left() {
+  [ "$(all_rows | grep -c 'Quit)')" = 0 ] ||
+    fail "a prompt stayed on the screen"
+}
+
+# ---- Pages: 23 lines first, then 24; the prompt erased; A ends pausing --
+
+begin pages
+start pages "" $(names 1 100)
+expect_prompt_row 24 "after the first page"
+expect_equal "first page" "$(screen_names | tr '\n' ' ')" "$(names 1 23 | tr '\n' ' ')"
+expect_equal "row below the prompt" "$(last_row)" ""
+press c
+until_true prompt_on_row 25 || fail "no prompt on the last row after the second page"
+expect_equal "second page" "$(screen_names | tr '\n' ' ')" "$(names 24 47 | tr '\n' ' ')"
+expect_equal "prompts in the whole output" "$(all_rows | grep -c 'Quit)')" 1
+press Space
+until_true prompt_on_row 25 || fail "no prompt after the third page"
+expect_equal "third page" "$(screen_names | tr '\n' ' ')" "$(names 48 71 | tr '\n' ' ')"
+press A
+expect_end 2
+expect_equal "every line once, in order" "$(all_rows | grep -o 'f[0-9]*\.jpg' | tr '\n' ' ')" \
+  "$(names 1 100 | tr '\n' ' ')"
+no_prompt_left
+terminal_restored
+end
+
+# ---- Quit keys: the prompt row blanked, exit code 1 --------------------
+
+for key in Q q Escape; do
+  begin "quit key $key"
+  start "quit-$key" "" $(names 1 60)
+  expect_prompt_row 24 "before the key"
+  press "$key"
+  expect_end 1
+  expect_equal "lines shown" "$(screen_names | tr '\n' ' ')" "$(names 1 23 | tr '\n' ' ')"
+  no_prompt_left
+  terminal_restored
+  end
+done
+
+# ---- An arrow key is one key that continues ----------------------------
+
+begin "arrow key continues"
+start arrow "" $(names 1 60)
+expect_prompt_row 24 "before the key"
+press Up
+until_true prompt_on_row 25 || fail "no second prompt after the arrow key"
+expect_equal "second page" "$(screen_names | tr '\n' ' ')" "$(names 24 47 | tr '\n' ' ')"
+press q
+expect_end 1
+end
+
+# ---- Keys typed before a prompt do not answer it ------------------------
+
+begin "keys typed ahead are dropped"
+start typeahead "" $(names 1 60)
+expect_prompt_row 24 "before the key"
+press c
+# Typed while the next page waits out its delay; the terminal echoes it
+# in front of the prompt, but the prompt must wait for a key of its own.
+tm send-keys -t "$session" q
+until_true prompt_ends_row 25 || fail "no second prompt after the typed-ahead key"
+if program_ended; then fail "a key typed before the prompt answered it"; fi
+press A
+expect_end 2
+end
+
+# ---- A line of two rows at the page end starts a fresh page ------------
+
+begin "long line starts a page"
+start long "" $(names 1 21) "$long_name" $(names 22 60)
+expect_prompt_row 22 "before the long line"
+expect_equal "first page" "$(screen_names | tr '\n' ' ')" "$(names 1 21 | tr '\n' ' ')"
+press c
+until_true prompt_on_row 25 || fail "no prompt after the second page"
+# The long line's two rows, then 22 one-row lines fill the page.
+expect_equal "second page" "$(screen_names | tr '\n' ' ')" \
+  "$({ echo "$long_name"; names 22 43; } | tr '\n' ' ')"
+expect_equal "rows of the long line" "$(screen | sed -n 1p | cut -c 1-5)" long_
+press q
+expect_end 1
+end
+
+# ---- /p: no prompt at all ----------------------------------------------
+
+begin "no pausing with /p"
+start nopause "" /p $(names 1 100)
+expect_end 2
+expect_equal "every line" "$(all_rows | grep -c 'f[0-9]*\.jpg')" 100
+no_prompt_left
+end
+
+# ---- Input that is no terminal: one prompt, then no more waiting -------
+
+begin "input not a terminal"
+start noinput "</dev/null" $(names 1 100)
+expect_end 2
+expect_equal "every line" "$(all_rows | grep -c 'f[0-9]*\.jpg')" 100
+no_prompt_left
+end
+
+# ---- Output to a file: no prompt, although the input is the terminal ---
+
+begin "output to a file"
+start tofile ">$e2e_scratch/tofile.out" $(names 1 100)
+expect_end 2
+expect_equal "lines in the file" "$(grep -c 'f[0-9]*\.jpg' "$e2e_scratch/tofile.out")" 100
+expect_equal "prompts in the file" "$(grep -c 'Continue' "$e2e_scratch/tofile.out")" 0
+end
+
+# ---- A signal while a prompt waits: the terminal is put back -----------
+
+for signal in INT TERM HUP; do
+  begin "signal $signal at the prompt"
+  start "signal-$signal" "" $(names 1 60)
+  expect_prompt_row 24 "before the signal"
+  if [ $signal = INT ]; then
+    press C-c
+  else
+    kill -s $signal "$(pgrep -P "$(tm display -p -t "$session" '#{pane_pid}')")"
+  fi
+  expect_end $((128 + $(kill -l $signal)))
+  terminal_restored
+  end
+done
+
+tm kill-server >/dev/null 2>&1
+finish
