@@ -1,10 +1,378 @@
-// Placeholder: replaced by the real implementation.
+// The reader of the TIFF structure inside an Exif segment: IFD0 only, in
+// one forward pass, values held elsewhere fetched with a seek and a seek
+// back.
+//
+// Layouts, every number in the byte order of the mark:
+//   header  mark "II"/"MM"(2)  42(2)  IFD0 offset(4)
+//   IFD     entry count N(2)  N entries  next IFD offset(4, not read)
+//   entry   tag(2)  type(2)  count(4)  value, or offset of the values(4)
+// Offsets count from the header's first byte, the base.
+
+#include <cmath>
+#include <cstring>
+
 #include "jpeg/jpeg.h"
-ScanStatus readExifResolution(FILE*, const TiffInfo&) { return readFailure; }
-int32_t readTiffInteger(FILE*, uint32_t*) { return 0; }
-double readTiffReal(FILE*, int64_t) { return 0; }
-uint32_t readUint16LE(FILE*) { return 0xFFFF; }
-uint32_t readUint32LE(FILE*) { return 0xFFFFFFFF; }
-uint32_t readUint32BE(FILE*) { return 0xFFFFFFFF; }
-double readDoubleLE(FILE*) { return 0; }
-double readDoubleBE(FILE*) { return 0; }
+#include "platform/platform.h"
+
+namespace {
+
+// The readers that the byte-order mark selects.
+struct TiffReaders {
+  uint32_t (*read16)(FILE*);
+  uint32_t (*read32)(FILE*);
+  double (*readDouble)(FILE*);
+};
+
+const TiffReaders kLittleEndianReaders = {readUint16LE, readUint32LE,
+                                          readDoubleLE};
+const TiffReaders kBigEndianReaders = {readUint16BE, readUint32BE,
+                                       readDoubleBE};
+
+// Chosen by the last call that read a valid mark; every read after the mark
+// goes through it.
+TiffReaders tiffReaders = kBigEndianReaders;
+
+enum TiffType : uint32_t {
+  byteType = 1,
+  asciiType = 2,
+  shortType = 3,
+  longType = 4,
+  rationalType = 5,
+  signedByteType = 6,
+  undefinedType = 7,
+  signedShortType = 8,
+  signedLongType = 9,
+  signedRationalType = 10,
+  floatType = 11,
+  doubleType = 12,
+};
+
+enum TiffTag : uint32_t {
+  imageWidthTag = 256,
+  imageLengthTag = 257,
+  bitsPerSampleTag = 258,
+  compressionTag = 259,
+  photometricTag = 262,
+  stripOffsetsTag = 273,
+  xResolutionTag = 282,
+  yResolutionTag = 283,
+  resolutionUnitTag = 296,
+  colorMapTag = 320,
+};
+
+constexpr int32_t kUncompressed = 1;
+constexpr int32_t kMissingPhotometric = -1;
+constexpr int32_t kColorCountLimitBits = 24;
+
+bool streamFailed(FILE* stream) {
+  return feof(stream) != 0 || ferror(stream) != 0;
+}
+
+// One byte; 0xFF past the end, so that a value read past the end has all
+// bits set.
+uint32_t readByte(FILE* stream) {
+  return static_cast<uint32_t>(getc(stream)) & 0xFF;
+}
+
+void passOverBytes(FILE* stream, int count) {
+  for (int k = 0; k < count; ++k) getc(stream);
+}
+
+// The two's-complement reading of 32 bits, by a route that is defined for
+// every value.
+int32_t asSigned32(uint32_t bits) {
+  if (bits <= static_cast<uint32_t>(INT32_MAX)) return static_cast<int32_t>(bits);
+  return static_cast<int32_t>(bits - 0x80000000u) + INT32_MIN;
+}
+
+// The one place where an offset from the file becomes a stream position.
+// The sum is formed in 64 bits: no 32-bit offset can wrap it.
+bool seekFromBase(FILE* stream, int64_t base, uint32_t offset) {
+  if (base < 0 || base > INT64_MAX - static_cast<int64_t>(UINT32_MAX))
+    return false;
+  return streamSeek(stream, base + static_cast<int64_t>(offset), SEEK_SET) == 0;
+}
+
+// A rational's quotient; a zero denominator gives no density (0.0) rather
+// than an infinity or not-a-number.
+double readRational(FILE* stream) {
+  uint32_t numerator = tiffReaders.read32(stream);
+  uint32_t denominator = tiffReaders.read32(stream);
+  if (denominator == 0) return 0.0;
+  return static_cast<double>(numerator) / static_cast<double>(denominator);
+}
+
+double readSignedRational(FILE* stream) {
+  int32_t numerator = asSigned32(tiffReaders.read32(stream));
+  int32_t denominator = asSigned32(tiffReaders.read32(stream));
+  if (denominator == 0) return 0.0;
+  return static_cast<double>(numerator) / static_cast<double>(denominator);
+}
+
+// FLOAT and DOUBLE bits may spell an infinity or not-a-number (values read
+// past the end have all bits set); like a zero denominator, no density.
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+
+double readSelectedDouble(FILE* stream) {
+  return finiteOrZero(tiffReaders.readDouble(stream));
+}
+
+// Reads the value at base + offset with `readValue`, then returns to where
+// the stream stood, so that the walk stays on its entries.
+double fetchElsewhere(FILE* stream, int64_t base, uint32_t offset,
+                      double (*readValue)(FILE*)) {
+  int64_t back = streamTell(stream);
+  if (back < 0) return 0.0;
+  double value = seekFromBase(stream, base, offset) ? readValue(stream) : 0.0;
+  streamSeek(stream, back, SEEK_SET);
+  return value;
+}
+
+double floatFromBits(uint32_t bits) {
+  float value;
+  memcpy(&value, &bits, sizeof value);
+  return finiteOrZero(value);
+}
+
+// The 4-byte value field of an entry with `count` values of `type`, as an
+// unsigned integer: a single value of up to 4 bytes is taken from the
+// field's first bytes, anything else is the field as it stands.
+uint32_t readIntegerField(FILE* stream, uint32_t type, uint32_t count) {
+  if (count != 1) return tiffReaders.read32(stream);
+  switch (type) {
+    case byteType:
+    case signedByteType:
+    case undefinedType: {
+      uint32_t value = readByte(stream);
+      passOverBytes(stream, 3);
+      return value;
+    }
+    case shortType:
+    case signedShortType: {
+      uint32_t value = tiffReaders.read16(stream);
+      tiffReaders.read16(stream);
+      return value;
+    }
+    default:
+      return tiffReaders.read32(stream);
+  }
+}
+
+// The sum of `count` SHORT values at base + offset, bounded by the end of
+// the stream and kept within int32 however large the count.
+int32_t sumShortsElsewhere(FILE* stream, int64_t base, uint32_t offset,
+                           uint32_t count) {
+  int64_t back = streamTell(stream);
+  if (back < 0) return 0;
+  int64_t sum = 0;
+  if (seekFromBase(stream, base, offset)) {
+    for (uint32_t k = 0; k < count && sum < INT32_MAX; ++k) {
+      uint32_t value = tiffReaders.read16(stream);
+      if (streamFailed(stream)) break;
+      sum += value;
+    }
+  }
+  streamSeek(stream, back, SEEK_SET);
+  return sum < INT32_MAX ? static_cast<int32_t>(sum) : INT32_MAX;
+}
+
+// BitsPerSample: one value in the entry, two 16-bit values packed into the
+// value field (their sum does not depend on the byte order), or `count`
+// values elsewhere.
+int32_t readBitsTotal(FILE* stream, int64_t base) {
+  uint32_t count;
+  int32_t value = readTiffInteger(stream, &count);
+  uint32_t field = static_cast<uint32_t>(value);
+  if (count == 1) return value;
+  if (count == 2) return static_cast<int32_t>((field >> 16) + (field & 0xFFFF));
+  return sumShortsElsewhere(stream, base, field, count);
+}
+
+// 2 to the power of a total below kColorCountLimitBits; 1 for none.
+int32_t colorCountOf(int32_t bitsTotal) {
+  return bitsTotal <= 0 ? 1 : INT32_C(1) << bitsTotal;
+}
+
+void store(int32_t* destination, int32_t value) {
+  if (destination != nullptr) *destination = value;
+}
+
+void store(double* destination, double value) {
+  if (destination != nullptr) *destination = value;
+}
+
+void setStartValues(const TiffInfo& outputs) {
+  store(outputs.imageWidth, 0);
+  store(outputs.imageLength, 0);
+  store(outputs.bitsTotal, 0);
+  store(outputs.colorCount, 0);
+  store(outputs.photometric, kMissingPhotometric);
+  store(outputs.compression, 0);
+  store(outputs.stripOffsets, 0);
+  store(outputs.colorMap, 0);
+  store(outputs.xResolution, 0.0);
+  store(outputs.yResolution, 0.0);
+  store(outputs.resolutionUnit, 0);
+}
+
+// Selects the readers by the mark "II" or "MM"; false for any other mark.
+bool chooseByteOrder(FILE* stream, const TiffInfo& outputs) {
+  int first = getc(stream);
+  int second = getc(stream);
+  if (first == 'I' && second == 'I') {
+    tiffReaders = kLittleEndianReaders;
+    store(outputs.littleEndian, 1);
+    return true;
+  }
+  if (first == 'M' && second == 'M') {
+    tiffReaders = kBigEndianReaders;
+    store(outputs.littleEndian, 0);
+    return true;
+  }
+  return false;
+}
+
+// Runs the IFD's entries as counted, without an end-of-stream test: an IFD
+// cut short reads as all-bits-set values.  Returns the BitsPerSample total.
+int32_t walkIfd(FILE* stream, int64_t base, const TiffInfo& outputs) {
+  int32_t bitsTotal = 0;
+  uint32_t entryCount = tiffReaders.read16(stream);
+  for (uint32_t entry = 0; entry < entryCount; ++entry) {
+    switch (tiffReaders.read16(stream)) {
+      case imageWidthTag:
+        store(outputs.imageWidth, readTiffInteger(stream, nullptr));
+        break;
+      case imageLengthTag:
+        store(outputs.imageLength, readTiffInteger(stream, nullptr));
+        break;
+      case bitsPerSampleTag:
+        bitsTotal = readBitsTotal(stream, base);
+        break;
+      case compressionTag: {
+        int32_t compression = readTiffInteger(stream, nullptr);
+        store(outputs.compression, compression == kUncompressed ? 0 : compression);
+        break;
+      }
+      case photometricTag:
+        store(outputs.photometric, readTiffInteger(stream, nullptr));
+        break;
+      case stripOffsetsTag:
+        store(outputs.stripOffsets, readTiffInteger(stream, nullptr));
+        break;
+      case xResolutionTag:
+        store(outputs.xResolution, readTiffReal(stream, base));
+        break;
+      case yResolutionTag:
+        store(outputs.yResolution, readTiffReal(stream, base));
+        break;
+      case resolutionUnitTag:
+        store(outputs.resolutionUnit, readTiffInteger(stream, nullptr));
+        break;
+      case colorMapTag:
+        store(outputs.colorMap, readTiffInteger(stream, nullptr));
+        break;
+      default:
+        tiffReaders.read16(stream);  // type
+        tiffReaders.read32(stream);  // count
+        tiffReaders.read32(stream);  // value field
+        break;
+    }
+  }
+  return bitsTotal;
+}
+
+}  // namespace
+
+uint32_t readUint16LE(FILE* stream) {
+  uint32_t low = readByte(stream);
+  uint32_t high = readByte(stream);
+  return high << 8 | low;
+}
+
+uint32_t readUint32LE(FILE* stream) {
+  uint32_t low = readUint16LE(stream);
+  uint32_t high = readUint16LE(stream);
+  return high << 16 | low;
+}
+
+uint32_t readUint32BE(FILE* stream) {
+  uint32_t value = 0;
+  for (int k = 0; k < 4; ++k) value = value << 8 | readByte(stream);
+  return value;
+}
+
+double readDoubleLE(FILE* stream) {
+  uint64_t low = readUint32LE(stream);
+  uint64_t high = readUint32LE(stream);
+  uint64_t bits = high << 32 | low;
+  double value;
+  memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+double readDoubleBE(FILE* stream) {
+  uint64_t high = readUint32BE(stream);
+  uint64_t low = readUint32BE(stream);
+  uint64_t bits = high << 32 | low;
+  double value;
+  memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+int32_t readTiffInteger(FILE* stream, uint32_t* countOut) {
+  uint32_t type = tiffReaders.read16(stream);
+  uint32_t count = tiffReaders.read32(stream);
+  if (countOut != nullptr) *countOut = count;
+  return asSigned32(readIntegerField(stream, type, count));
+}
+
+double readTiffReal(FILE* stream, int64_t base) {
+  uint32_t type = tiffReaders.read16(stream);
+  uint32_t count = tiffReaders.read32(stream);
+  if (count != 1) return tiffReaders.read32(stream);
+  switch (type) {
+    case byteType:
+    case signedByteType:
+    case undefinedType:
+    case shortType:
+    case signedShortType:
+    case longType:
+    case signedLongType:
+      return readIntegerField(stream, type, count);
+    case floatType:
+      return floatFromBits(tiffReaders.read32(stream));
+    case rationalType:
+    case signedRationalType:
+    case doubleType: {
+      uint32_t offset = tiffReaders.read32(stream);
+      double (*readValue)(FILE*) = type == rationalType ? readRational
+                                   : type == signedRationalType
+                                       ? readSignedRational
+                                       : readSelectedDouble;
+      return fetchElsewhere(stream, base, offset, readValue);
+    }
+    default:
+      // ASCII and unknown types carry no number.
+      tiffReaders.read32(stream);
+      return 0.0;
+  }
+}
+
+ScanStatus readExifResolution(FILE* stream, const TiffInfo& outputs) {
+  int64_t base = stream != nullptr ? streamTell(stream) : -1;
+  setStartValues(outputs);
+  if (stream == nullptr || streamFailed(stream)) return readFailure;
+  // Push-back fails exactly when the read gave the end-of-file value.
+  if (ungetc(getc(stream), stream) == EOF) return emptyFile;
+  if (!chooseByteOrder(stream, outputs)) return foreignFile;
+  tiffReaders.read16(stream);  // 42, not tested: files that differ still read
+  uint32_t ifdOffset = tiffReaders.read32(stream);
+  // A seek past the end succeeds; such an IFD reads as 65535 unknown tags.
+  if (!seekFromBase(stream, base, ifdOffset) || streamFailed(stream))
+    return readFailure;
+  int32_t bitsTotal = walkIfd(stream, base, outputs);
+  if (bitsTotal < kColorCountLimitBits)
+    store(outputs.colorCount, colorCountOf(bitsTotal));
+  store(outputs.bitsTotal, bitsTotal);
+  return success;
+}

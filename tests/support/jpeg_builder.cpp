@@ -194,6 +194,13 @@ TiffBuilder& TiffBuilder::shortsEntry(uint16_t tag,
   return *this;
 }
 
+TiffBuilder& TiffBuilder::outOfLineEntry(uint16_t tag, uint16_t type,
+                                         uint32_t count,
+                                         const std::string& bytes) {
+  entries_.push_back({tag, type, count, 0, bytes});
+  return *this;
+}
+
 TiffBuilder& TiffBuilder::mark(const std::string& twoBytes) {
   mark_ = twoBytes;
   return *this;

@@ -69,6 +69,9 @@ class TiffBuilder {
                              uint32_t denominator, uint16_t type = 5);
   TiffBuilder& doubleEntry(uint16_t tag, double value);
   TiffBuilder& shortsEntry(uint16_t tag, const std::vector<uint16_t>& values);
+  // Any values in the data area, as raw bytes, with the count given as is.
+  TiffBuilder& outOfLineEntry(uint16_t tag, uint16_t type, uint32_t count,
+                              const std::string& bytes);
 
   // Header overrides, for faults.
   TiffBuilder& mark(const std::string& twoBytes);
