@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/platform.h"
+
 // ---- Settings ---------------------------------------------------------
 
 // The process-wide settings.  Defaults first, then the configuration file,
@@ -43,6 +45,10 @@ extern Settings settings;
 extern const char* const outOfMemoryMessage;  // "メモリー不足"
 
 // ---- Program flow -----------------------------------------------------
+
+// True for an option argument: not empty, and its first byte is "/" (unless
+// the platform reads it as a path) or `switchChar`.
+bool isOptionArgument(const char* argument);
 
 // Runs the command over the (already expanded) arguments and returns the
 // exit code: 0 when every file argument was reported, 2 otherwise.  The
@@ -154,6 +160,14 @@ void sortNewArguments(ArgumentList* list, size_t first);
 // With a pattern, starts a search and returns the first matching name;
 // without (null), the next one; null at the end.
 const char* nextMatch(const char* pattern);
+
+// The length of the directory part of a wildcard argument: the bytes up to
+// and including the last separator before `wildcard`, 0 when there is
+// none, or -1 when the argument is no path that can be searched (Windows: a
+// ":" as that separator anywhere but at the second byte).  Windows
+// separators are "\" (never as a trail byte), "/" and ":"; POSIX has "/".
+ptrdiff_t wildcardPrefixLength(const char* argument, const char* wildcard,
+                               PathStyle style);
 
 // Byte comparison after folding "A"-"Z" onto "a"-"z".
 int compareNoCase(const char* a, const char* b);

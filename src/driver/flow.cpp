@@ -5,17 +5,13 @@
 
 #include "driver/driver.h"
 #include "help/help.h"
+#include "platform/platform.h"
 #include "report/report.h"
 #include "text/text.h"
 
 namespace {
 
 constexpr int32_t nameWidthCap = 70;
-
-bool isOptionArgument(const char* argument) {
-  return argument[0] != '\0' &&
-         (argument[0] == '/' || argument[0] == settings.switchChar);
-}
 
 bool asksForHelp(const char* argument) {
   return argument[1] == '?' || equalNoCase(argument + 1, "help");
@@ -46,6 +42,12 @@ bool onlySizeShown() {
 }
 
 }  // namespace
+
+bool isOptionArgument(const char* argument) {
+  if (argument[0] == '\0') return false;
+  if (argument[0] == settings.switchChar && argument[0] != '/') return true;
+  return argument[0] == '/' && !argumentNamesPath(argument);
+}
 
 int runProgram(int argumentCount, char** arguments) {
   char* programPath = locateProgramPath(arguments[0]);

@@ -1,6 +1,7 @@
 // The platform layer over POSIX.
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,22 +25,18 @@ const PathStyle nativePathStyle = PathStyle::posix;
 
 namespace {
 
-// The terminal settings in force while a key is awaited, so that a signal
-// or an exit can put the saved ones back.
+// While a key is awaited the terminal runs without line editing and echo.
+// The settings it had before are kept here so that the end of the key, an
+// exit and an interrupting signal can all put them back.
 struct termios savedTerminal;
 volatile sig_atomic_t terminalChanged = 0;
 
+// Safe in a signal handler: tcsetattr is async-signal-safe.
 void restoreTerminal() {
   if (terminalChanged) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
     terminalChanged = 0;
   }
-}
-
-void restoreTerminalAndRaise(int signalNumber) {
-  restoreTerminal();
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
 }
 
 }  // namespace
@@ -118,6 +115,17 @@ int32_t queryFileAttributes(const char* path) {
   if (S_ISDIR(status.st_mode)) return 0x10;
   if (S_ISREG(status.st_mode)) return 0x20;
   return 0;  // a device, a FIFO, a socket: neither directory nor archive
+}
+
+bool argumentNamesPath(const char* argument) {
+  if (argument[0] != '/') return false;
+  struct stat status;
+  if (stat(argument, &status) == 0) return true;
+  const char* secondSlash = strchr(argument + 1, '/');
+  if (secondSlash == nullptr || secondSlash == argument + 1) return false;
+  std::string firstComponent(argument,
+                             static_cast<size_t>(secondSlash - argument));
+  return stat(firstComponent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 FILE* openFileForReading(const char* path) {
@@ -241,47 +249,104 @@ int consoleWindowHeight() {
 
 namespace {
 
+// How long a byte may take to follow an escape byte and still belong to
+// the same key.  Terminals send a key's sequence in one write, so a short
+// wait tells an arrow key from a lone Esc.
+constexpr int escapeFollowMilliseconds = 50;
+// Gap after which the bytes of one key are taken to be over.
+constexpr int keyBytesGapMilliseconds = 10;
+
+constexpr int interruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int interruptSignalCount =
+    sizeof interruptSignals / sizeof interruptSignals[0];
+struct sigaction previousActions[interruptSignalCount];
+bool signalCaught[interruptSignalCount];
+
+// Caught only where the default action (ending the process) was in force,
+// so the default is what the signal gets once the terminal is back.
+void restoreTerminalAndRaise(int signalNumber) {
+  restoreTerminal();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void catchInterrupts() {
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = restoreTerminalAndRaise;
+  sigemptyset(&action.sa_mask);
+  for (int index = 0; index < interruptSignalCount; ++index) {
+    int signalNumber = interruptSignals[index];
+    signalCaught[index] =
+        sigaction(signalNumber, nullptr, &previousActions[index]) == 0 &&
+        previousActions[index].sa_handler == SIG_DFL &&
+        sigaction(signalNumber, &action, nullptr) == 0;
+  }
+}
+
+void releaseInterrupts() {
+  for (int index = 0; index < interruptSignalCount; ++index)
+    if (signalCaught[index])
+      sigaction(interruptSignals[index], &previousActions[index], nullptr);
+}
+
+// One byte from standard input; -1 at the end of input or on an error.
+int readByte() {
+  for (;;) {
+    unsigned char byte;
+    ssize_t count = read(STDIN_FILENO, &byte, 1);
+    if (count == 1) return byte;
+    if (count < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
 // Waits up to `milliseconds` for one more byte; -1 when none came.
 int readByteWithin(int milliseconds) {
   struct pollfd ready = {STDIN_FILENO, POLLIN, 0};
-  if (poll(&ready, 1, milliseconds) <= 0) return -1;
-  unsigned char byte;
-  return read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+  if (poll(&ready, 1, milliseconds) <= 0 || (ready.revents & POLLIN) == 0)
+    return -1;
+  return readByte();
 }
 
-// An escape byte that a further byte follows at once is the start of a
-// sequence a terminal sends for one key (an arrow, a function key): the
-// whole sequence is one key that gives no character.
-int keyFromEscape() {
-  int next = readByteWithin(40);
-  if (next < 0) return 0x1B;
-  while (readByteWithin(10) >= 0) {
+// One key press, which may arrive as several bytes: a lone escape byte is
+// Esc; an escape byte that another follows at once starts the sequence of
+// a key such as an arrow or a function key, which gives no character.  The
+// rest of a key's bytes is dropped, so none of them reaches the next
+// reader of the terminal.
+int readOneKey() {
+  int key = readByte();
+  if (key == 0x1B) {
+    if (readByteWithin(escapeFollowMilliseconds) < 0) return key;
+    key = 0;
   }
-  return 0;
+  if (key >= 0) {
+    while (readByteWithin(keyBytesGapMilliseconds) >= 0) {
+    }
+  }
+  return key;
 }
 
 }  // namespace
 
 int readConsoleKey() {
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
+  struct termios settings;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &settings) != 0)
     return -1;
-  struct termios raw = savedTerminal;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  signal(SIGINT, restoreTerminalAndRaise);
-  signal(SIGTERM, restoreTerminalAndRaise);
-  signal(SIGHUP, restoreTerminalAndRaise);
+  struct termios keyMode = settings;
+  keyMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  keyMode.c_cc[VMIN] = 1;
+  keyMode.c_cc[VTIME] = 0;
+
+  savedTerminal = settings;
+  catchInterrupts();
   terminalChanged = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  unsigned char byte = 0;
-  int key = read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
-  if (key == 0x1B) key = keyFromEscape();
+  // TCSAFLUSH discards the input typed before the prompt, held keys'
+  // repeats included, as it switches the mode.
+  int key = -1;
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &keyMode) == 0) key = readOneKey();
   restoreTerminal();
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGHUP, SIG_DFL);
+  releaseInterrupts();
   return key;
 }
 

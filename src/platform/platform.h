@@ -54,6 +54,14 @@ const char* environmentValue(const char* name);
 // This is the raw query; fileAttributes in text/ adds the share-root rule.
 int32_t queryFileAttributes(const char* path);
 
+// True when an argument that begins with "/" names a path rather than
+// options.  Never on Windows, where "/" opens an option.  On POSIX "/" also
+// begins every absolute path: the argument is a path when it exists, or
+// when its first component is an existing directory of the root (so that a
+// missing /tmp/a.jpg is still a file), and options such as /p or /v+c stay
+// options.
+bool argumentNamesPath(const char* argument);
+
 // Opens a file for reading bytes ("rb"); null when it cannot be opened.
 // Opening never blocks, whatever kind of file the path names.
 FILE* openFileForReading(const char* path);

@@ -1,6 +1,114 @@
-// Placeholder: replaced by the real implementation.
+// The measuring pass: the widest text of every column across the run.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "jpeg/jpeg.h"
+#include "platform/platform.h"
+#include "report/columns.h"
 #include "report/report.h"
-int measureArgument(const char*, int32_t*) { return 1; }
-int measureFile(const char*, int32_t*) { return 1; }
-void finishColumnWidths() {}
-int32_t maxArgumentNameWidth(int, char**, bool) { return 0; }
+#include "text/text.h"
+
+namespace {
+
+// Past these widths a compression column is no longer measured: its
+// integer part has three digits (fraction) or two (percent) already.
+constexpr uint32_t fractionWidthLimit = 8;
+constexpr uint32_t percentWidthLimit = 7;
+constexpr uint32_t typeWidthLimit = 4;  // the longest label
+
+void raise(uint32_t* width, int value) {
+  if (value > 0 && static_cast<uint32_t>(value) > *width)
+    *width = static_cast<uint32_t>(value);
+}
+
+void raiseName(int32_t* nameWidth, const char* path) {
+  *nameWidth = maxOf(*nameWidth, static_cast<int32_t>(strlen(path)));
+}
+
+bool warningWanted(ScanStatus status) {
+  if (status == emptyFile) return settings.warnEmpty;
+  if (status == foreignFile) return settings.warnDifferent;
+  return settings.warnError;
+}
+
+bool fractionMeasured() {
+  return settings.showFraction && columnWidths.fractionWidth < fractionWidthLimit;
+}
+
+bool percentMeasured() {
+  return settings.showPercent && columnWidths.percentWidth < percentWidthLimit;
+}
+
+void measureColumns(const JpegInfo& info, FILE* stream) {
+  ColumnWidths& w = columnWidths;
+  if (settings.showSize)
+    raise(&w.sizeWidth, countDigits(static_cast<uint32_t>(info.width)) +
+                            countDigits(static_cast<uint32_t>(info.height)) + 2);
+  raise(&w.bitsWidth, info.bitsPerPixel);
+  if (settings.showResolution && resolutionCaseOf(info) != ResolutionCase::none)
+    raise(&w.resolutionWidth, resolutionMeasure(info));
+
+  double length = 0;
+  if (fractionMeasured() || percentMeasured()) length = fileLength(stream);
+  fclose(stream);
+
+  double raw = rawSize(info);
+  if (fractionMeasured())
+    raise(&w.fractionWidth, fractionMeasure(fractionValue(raw, length)));
+  if (percentMeasured())
+    raise(&w.percentWidth, percentMeasure(percentValue(raw, length)));
+  if (settings.showType && w.typeWidth < typeWidthLimit)
+    raise(&w.typeWidth,
+          static_cast<int>(strlen(processTypeLabel(info.processType))));
+}
+
+}  // namespace
+
+int measureFile(const char* path, int32_t* nameWidth) {
+  FILE* stream = openFileForReading(path);
+  if (stream == nullptr) {
+    if (settings.showName && settings.warnError) raiseName(nameWidth, path);
+    return 1;
+  }
+  JpegInfo info;
+  ScanStatus status = inspectJpeg(stream, &info, false);
+  if (status != success) {
+    if (settings.showName && warningWanted(status)) raiseName(nameWidth, path);
+    fclose(stream);
+    return 1;
+  }
+  if (settings.showName) raiseName(nameWidth, path);
+  measureColumns(info, stream);  // closes the stream
+  return 0;
+}
+
+int measureArgument(const char* argument, int32_t* nameWidth) {
+  if (isOptionArgument(argument)) return argumentSkipped;
+  int32_t attributes = fileAttributes(argument);
+  if (attributes != -1 && (attributes & 0x10) != 0) return argumentSkipped;
+  return measureFile(argument, nameWidth);
+}
+
+void finishColumnWidths() {
+  ColumnWidths& w = columnWidths;
+  uint32_t largestBits = w.bitsWidth;
+  w.colorsWidth = !settings.showColors ? 0 : largestBits >= 24 ? 9 : 6;
+  w.bitsWidth = settings.showBits ? countDigits(largestBits) + 4 : 0;
+}
+
+int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
+                             bool rawNames) {
+  int32_t largest = 0;
+  for (int index = 1; index < argumentCount; ++index) {
+    const char* argument = arguments[index];
+    if (argument[0] == '-' || (argument[0] == '/' && !argumentNamesPath(argument)))
+      continue;
+    char* stored = rawNames ? nullptr : realCaseName(argument);
+    largest = maxOf(largest, static_cast<int32_t>(strlen(stored ? stored
+                                                                : argument)));
+    free(stored);
+  }
+  return largest;
+}

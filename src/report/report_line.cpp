@@ -1,6 +1,189 @@
-// Placeholder: replaced by the real implementation.
+// The printing pass: one report line or warning line per file argument.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "jpeg/jpeg.h"
+#include "platform/platform.h"
+#include "report/columns.h"
 #include "report/report.h"
+#include "text/text.h"
+
 ColumnWidths columnWidths;
-const char* processTypeLabel(int32_t) { return ""; }
-int processArgument(const char*, int32_t) { return 1; }
-int reportFile(const char*, const char*, int32_t) { return 1; }
+
+const char* processTypeLabel(int32_t processType) {
+  // 4, 8 and 12 are DHT, JPG and DAC, never frames.
+  static const char* const labels[16] = {
+      " B",  " Sh",  " Ph",  " Lh",  "", " dSh", " dPh", " dLh",
+      "",    " Sa",  " Pa",  " La",  "", " dSa", " dPa", " dLa"};
+  return (processType >= 0 && processType < 16) ? labels[processType] : "";
+}
+
+namespace {
+
+int32_t textLength(const char* text) {
+  return static_cast<int32_t>(strlen(text));
+}
+
+bool isDirectory(int32_t attributes) {
+  return attributes != -1 && (attributes & 0x10) != 0;
+}
+
+bool warningWanted(ScanStatus status) {
+  if (status == emptyFile) return settings.warnEmpty;
+  if (status == foreignFile) return settings.warnDifferent;
+  return settings.warnError;
+}
+
+// The texts of the full report line.  Every one has a bound far below its
+// buffer: the largest values a header can hold print in a few dozen bytes.
+struct ReportTexts {
+  char size[32] = "";
+  char bits[24] = "";
+  const char* colors = "";
+  char resolution[112] = "";
+  char fraction[48] = "";
+  char percent[48] = "";
+  const char* type = "";
+  const char* separator = "";
+  const char* formatName = "";
+  char version[32] = "";
+  int fractionMeasure = 0;  // own measures, 0 where the column is off
+  int percentMeasure = 0;
+};
+
+void buildTexts(const JpegInfo& info, FILE* stream, ReportTexts* texts) {
+  if (settings.showSize)
+    snprintf(texts->size, sizeof texts->size, " %dx%d", info.width,
+             info.height);
+  if (settings.showBits)
+    snprintf(texts->bits, sizeof texts->bits, " %dbit", info.bitsPerPixel);
+  if (settings.showColors)
+    texts->colors = info.bitsPerPixel < 24 ? " 256色" : " 1670万色";
+  if (settings.showResolution)
+    formatResolution(texts->resolution, sizeof texts->resolution, info);
+
+  double length = 0;
+  if (settings.showFraction || settings.showPercent)
+    length = fileLength(stream);
+  fclose(stream);
+
+  double raw = rawSize(info);
+  if (settings.showFraction) {
+    double fraction = fractionValue(raw, length);
+    char value[40];
+    formatReal(value, sizeof value, "%.1f", fraction);
+    snprintf(texts->fraction, sizeof texts->fraction, " 1/%s", value);
+    texts->fractionMeasure = fractionMeasure(fraction);
+  }
+  if (settings.showPercent) {
+    double percent = percentValue(raw, length);
+    char value[40];
+    formatReal(value, sizeof value, "%+.1f", percent);
+    snprintf(texts->percent, sizeof texts->percent, " %s%%", value);
+    texts->percentMeasure = percentMeasure(percent);
+  }
+  if (settings.showVersion) {
+    texts->separator = " ";
+    texts->formatName = info.formatName;
+    if (info.versionMajor != 0)
+      snprintf(texts->version, sizeof texts->version, "%d.%02d",
+               info.versionMajor, info.versionMinor);
+  }
+  if (settings.showType) texts->type = processTypeLabel(info.processType);
+}
+
+// What the pager is told the full line will take: the padded columns by
+// their recorded widths, the compression columns by the larger of width
+// and own measure.
+int32_t expectedFullLength(int32_t nameField, const ReportTexts& texts) {
+  const ColumnWidths& w = columnWidths;
+  int64_t length = nameField;
+  length += w.sizeWidth + w.bitsWidth + w.colorsWidth + w.resolutionWidth;
+  length += maxOf(static_cast<int32_t>(w.fractionWidth), texts.fractionMeasure);
+  length += maxOf(static_cast<int32_t>(w.percentWidth), texts.percentMeasure);
+  length += w.typeWidth;
+  length += textLength(texts.separator) + textLength(texts.formatName) +
+            textLength(texts.version) + 1;
+  return static_cast<int32_t>(length);
+}
+
+void printFullLine(const char* nameText, int32_t nameWidth,
+                   const ReportTexts& texts) {
+  const ColumnWidths& w = columnWidths;
+  pagedPrintf("%-*s%*s%*s%*s%*s%*s%*s%*s%s%s%s\n", nameWidth, nameText,
+              static_cast<int>(w.sizeWidth), texts.size,
+              static_cast<int>(w.bitsWidth), texts.bits,
+              static_cast<int>(w.colorsWidth), texts.colors,
+              static_cast<int>(w.resolutionWidth), texts.resolution,
+              static_cast<int>(w.fractionWidth), texts.fraction,
+              static_cast<int>(w.percentWidth), texts.percent,
+              static_cast<int>(w.typeWidth), texts.type, texts.separator,
+              texts.formatName, texts.version);
+}
+
+}  // namespace
+
+int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
+  int32_t nameField = maxOf(nameWidth, textLength(nameText));
+  FILE* stream = openFileForReading(path);
+  if (stream == nullptr) {
+    if (settings.warnError) {
+      pagerBeforeLine(nameField + 14, pagerPrompt);
+      pagedPrintf("%-*s:アクセス不能\n", nameWidth, nameText);
+    }
+    return 1;
+  }
+
+  JpegInfo info;
+  ScanStatus status = inspectJpeg(stream, &info, true);
+  if (status != success) {
+    if (warningWanted(status)) {
+      const char* message = statusMessage(status);
+      pagerBeforeLine(nameField + textLength(message) + 2, pagerPrompt);
+      pagedPrintf("%-*s:%s\n", nameWidth, nameText, message);
+    }
+    fclose(stream);
+    return 1;
+  }
+
+  if (settings.sizeOnly) {
+    pagerBeforeLine(nameField + countDigits(static_cast<uint32_t>(info.width)) +
+                        countDigits(static_cast<uint32_t>(info.height)) + 3,
+                    pagerPrompt);
+    pagedPrintf("%-*s %dx%d\n", nameWidth, nameText, info.width, info.height);
+    fclose(stream);
+    return 0;
+  }
+
+  ReportTexts texts;
+  buildTexts(info, stream, &texts);  // closes the stream
+  pagerBeforeLine(expectedFullLength(nameField, texts), pagerPrompt);
+  printFullLine(nameText, nameWidth, texts);
+  return 0;
+}
+
+int processArgument(const char* argument, int32_t nameWidth) {
+  if (isOptionArgument(argument)) return argumentSkipped;
+  int32_t attributes = fileAttributes(argument);
+  if (isDirectory(attributes)) return argumentSkipped;
+
+  if (attributes == -1) {
+    if (settings.warnNotExist) {
+      pagerBeforeLine(maxOf(nameWidth, textLength(argument)) + 10,
+                      pagerPrompt);
+      pagedPrintf("%-*s:存在せず\n", nameWidth, argument);
+    }
+    return 1;
+  }
+  if (!settings.showName) return reportFile(argument, "", 0);
+  if (nameWidth == 0) return reportFile(argument, argument, nameWidth);
+
+  char* fitted = static_cast<char*>(malloc(strlen(argument) + 1));
+  if (fitted == nullptr) fatalStop("%s", outOfMemoryMessage);
+  fitNameToWidth(fitted, argument, nameWidth, false);
+  int result = reportFile(argument, fitted, nameWidth);
+  free(fitted);
+  return result;
+}

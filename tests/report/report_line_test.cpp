@@ -1,1 +1,251 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "driver/driver.h"
+#include "report/columns.h"
+#include "report/report.h"
+#include "support/jpeg_builder.h"
+#include "support/temp_files.h"
+
+namespace {
+
+// A JFIF file of exactly `length` bytes with the given frame.
+std::string jfifFile(int sof, int precision, int height, int width,
+                     int components, int units, int x, int y, size_t length,
+                     int minor = 2) {
+  JpegBuilder b;
+  b.soi().jfif(1, minor, units, x, y).dqt().sof(sof, precision, height, width,
+                                                components);
+  b.sos();
+  if (length > b.size() + 2) b.raw(std::string(length - b.size() - 2, '\x55'));
+  b.eoi();
+  return b.bytes();
+}
+
+class ReportLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings = Settings{};
+    columnWidths = ColumnWidths{};
+    resultPagerStart(false, 1);
+  }
+  // The line printed for one argument, and the result.
+  std::string lineOf(const std::string& argument, int32_t nameWidth = 0,
+                     int* result = nullptr) {
+    CapturedOutput out;
+    int value = processArgument(argument.c_str(), nameWidth);
+    if (result) *result = value;
+    return out.text();
+  }
+  TempDir dir;
+};
+
+TEST_F(ReportLineTest, WorkedExampleLinesWithMeasuredWidths) {
+  std::string photo = dir.write("photo1.jpg",
+                                jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 40000, 1));
+  std::string scan = dir.write("scan_0002.jpg",
+                               jfifFile(2, 8, 768, 1024, 1, 1, 300, 300, 100000));
+  columnWidths = {9, 7, 6, 0, 7, 0, 3};
+  std::string first = lineOf(photo);
+  EXPECT_EQ(first.substr(photo.size()),
+            "  640x480 24bit  72dpi 1/23.0  B JFIF1.01\n");
+  EXPECT_EQ(lineOf(scan).substr(scan.size()),
+            " 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02\n");
+}
+
+TEST_F(ReportLineTest, PercentColumnInsteadOfFraction) {
+  std::string photo = dir.write("p.jpg",
+                                jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 40000, 1));
+  parseOption("/rate");
+  EXPECT_EQ(lineOf(photo).substr(photo.size()),
+            " 640x480 24bit 72dpi -95.7% B JFIF1.01\n");
+}
+
+TEST_F(ReportLineTest, WarningLinesFollowTheirFlags) {
+  std::string empty = dir.write("empty.jpg", "");
+  std::string text = dir.write("text.jpg", "plain text");
+  std::string cut = dir.write("cut.jpg", JpegBuilder().soi().jfif().bytes());
+  struct Case {
+    const char* options;
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {"/V", empty, ""},
+      {"/V+z", empty, ":空のファイル\n"},
+      {"/V", text, ""},
+      {"/V+d", text, ":異種ファイル\n"},
+      {"/V", cut, ":読込失敗\n"},
+      {"/V-e", cut, ""},
+  };
+  for (const Case& c : cases) {
+    settings = Settings{};
+    parseOption(c.options);
+    int result = 0;
+    std::string line = lineOf(c.path, 0, &result);
+    std::string expected = c.expected.empty() ? "" : c.path + c.expected;
+    EXPECT_EQ(line, expected) << c.options << " " << c.path;
+    EXPECT_EQ(result, 1) << c.options << " " << c.path;
+  }
+}
+
+TEST_F(ReportLineTest, MissingFileShowsTheWholeArgumentPadded) {
+  std::string missing = dir.file("missing.jpg");
+  int result = 0;
+  EXPECT_EQ(lineOf("missing.jpg", 13, &result), "missing.jpg  :存在せず\n");
+  EXPECT_EQ(result, 1);
+  settings.showName = false;
+  EXPECT_EQ(lineOf(missing), missing + ":存在せず\n");
+  settings.warnNotExist = false;
+  EXPECT_EQ(lineOf(missing, 0, &result), "");
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(ReportLineTest, OptionsAndDirectoriesArePassedOver) {
+  int result = 0;
+  EXPECT_EQ(lineOf("/p", 0, &result), "");
+  EXPECT_EQ(result, argumentSkipped);
+  EXPECT_EQ(lineOf(dir.makeDirectory("sub.jpg"), 0, &result), "");
+  EXPECT_EQ(result, argumentSkipped);
+}
+
+TEST_F(ReportLineTest, NameOffLinesBeginWithTheirFirstColumn) {
+  std::string file = dir.write("a.jpg", jfifFile(0, 8, 8, 8, 1, 0, 1, 1, 300));
+  std::string text = dir.write("t.jpg", "xx");
+  settings.showName = false;
+  settings.warnDifferent = true;
+  EXPECT_EQ(lineOf(file), " 8x8 8bit 1/0.2 B JFIF1.02\n");
+  EXPECT_EQ(lineOf(text), ":異種ファイル\n");
+}
+
+TEST_F(ReportLineTest, ColourTextsByBitsPerPixel) {
+  struct Case {
+    int precision, components;
+    const char* expected;
+  } cases[] = {{8, 1, " 8bit 256色"},
+               {12, 1, " 12bit 256色"},
+               {8, 3, " 24bit 1670万色"},
+               {8, 4, " 32bit 1670万色"}};
+  parseOption("/v=bc");
+  for (const Case& c : cases) {
+    std::string file = dir.write(
+        "c.jpg", jfifFile(0, c.precision, 4, 4, c.components, 0, 1, 1, 200));
+    EXPECT_EQ(lineOf(file), std::string(c.expected) + "\n");
+  }
+}
+
+TEST_F(ReportLineTest, HeightZeroGivesZeroFractionAndInfinitePercent) {
+  std::string file = dir.write("d.jpg", jfifFile(0, 8, 0, 32, 1, 1, 96, 96, 900));
+  parseOption("/v=fp");
+  EXPECT_EQ(lineOf(file), " 1/0.0 +inf%\n");
+}
+
+TEST_F(ReportLineTest, VersionColumnForms) {
+  parseOption("/v=v");
+  std::string tenth = dir.write("j.jpg", jfifFile(0, 8, 4, 4, 1, 0, 1, 1, 200, 10));
+  EXPECT_EQ(lineOf(tenth), " JFIF1.10\n");
+  JpegBuilder exif;
+  exif.soi().exif(TiffBuilder().build()).sof(0, 8, 4, 4, 1);
+  EXPECT_EQ(lineOf(dir.write("e.jpg", exif.bytes())), " Exif\n");
+  JpegBuilder bare;
+  bare.soi().dqt().sof(0, 8, 4, 4, 1);
+  EXPECT_EQ(lineOf(dir.write("b.jpg", bare.bytes())), " \n");
+}
+
+TEST_F(ReportLineTest, ShortLinePadsTheNameOnly) {
+  std::string file = dir.write("photo1.jpg",
+                               jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 1000));
+  settings.sizeOnly = true;
+  std::string line = lineOf(file, 0);
+  EXPECT_EQ(line, file + " 640x480\n");
+  // A fitted name: the last components that fit in 13 bytes.
+  EXPECT_EQ(lineOf(file, 13), "photo1.jpg    640x480\n");
+}
+
+TEST_F(ReportLineTest, OverLongNameKeepsItsLastComponentWhole) {
+  std::string name(30, 'n');
+  std::string file = dir.write(name + ".jpg", jfifFile(0, 8, 4, 4, 1, 0, 1, 1, 200));
+  settings.sizeOnly = true;
+  EXPECT_EQ(lineOf(file, 10), name + ".jpg 4x4\n");
+}
+
+TEST(ProcessTypeLabel, EveryStartOfFrameIndex) {
+  const char* expected[] = {" B",  " Sh", " Ph", " Lh", "",    " dSh",
+                            " dPh", " dLh", "",   " Sa", " Pa", " La",
+                            "",    " dSa", " dPa", " dLa"};
+  for (int type = 0; type < 16; ++type)
+    EXPECT_STREQ(processTypeLabel(type), expected[type]) << type;
+  EXPECT_STREQ(processTypeLabel(-1), "");
+  EXPECT_STREQ(processTypeLabel(16), "");
+}
+
+TEST(ResolutionColumn, TextAndMeasureOfEveryCase) {
+  struct Case {
+    double x, y;
+    int unit;
+    const char* text;
+    int measure;
+  } cases[] = {
+      {0, 0, 1, "", 0},
+      {72, 72, 1, " 72dpi", 6},
+      {300, 300, 1, " 300dpi", 7},
+      {72, 96, 1, " 72x96dpi", 9},
+      {0, 96, 1, " 96dpi", 6},
+      {96, 0, 1, " 96dpi", 6},
+      {28, 28, 2, " 28dpc", 6},
+      {1, 1, 0, "", 0},
+      {2, 1, 0, " 2x1", 4},
+      {1, 2, 0, " 1x2", 4},
+      {2, 3, 0, " 2x3", 4},
+      {5, 5, 0, " 5", 2},
+      {72.5, 72.5, 1, " 72.5dpi", 6},
+      {1, 1, 3, "", 0},
+      {1e6, 1e6, 1, " 1e+06dpi", 11},
+      {INFINITY, INFINITY, 1, " infdpi", 5},
+      {NAN, NAN, 0, " nanxnan", 4},
+  };
+  for (const Case& c : cases) {
+    JpegInfo info{};
+    info.xResolution = c.x;
+    info.yResolution = c.y;
+    info.resolutionUnit = c.unit;
+    char text[112];
+    formatResolution(text, sizeof text, info);
+    EXPECT_STREQ(text, c.text) << c.x << " " << c.y << " " << c.unit;
+    EXPECT_EQ(resolutionMeasure(info), c.measure) << c.x << " " << c.y;
+  }
+}
+
+TEST(RealDigits, IntegerPartAndMagnitude) {
+  EXPECT_EQ(realDigitCount(23.04), 2);
+  EXPECT_EQ(realDigitCount(0.2), 1);
+  EXPECT_EQ(realDigitCount(4294967295.9), 10);
+  EXPECT_EQ(realDigitCount(4294967296.0), 1);  // low 32 bits are 0
+  EXPECT_EQ(realDigitCount(INFINITY), 1);
+  EXPECT_EQ(realDigitCount(NAN), 1);
+  EXPECT_EQ(realDigitCount(1e300), 1);
+  EXPECT_EQ(magnitudeDigitCount(-95.66), 2);
+  EXPECT_EQ(magnitudeDigitCount(-2147483648.0), 10);
+  EXPECT_EQ(percentMeasure(-95.66), 7);
+  EXPECT_EQ(fractionMeasure(150.2), 8);
+}
+
+TEST(FormatReal, NonFiniteValuesHaveOneSpelling) {
+  char out[32];
+  struct Case {
+    const char* conversion;
+    double value;
+    const char* expected;
+  } cases[] = {{"%g", INFINITY, "inf"},   {"%g", -INFINITY, "-inf"},
+               {"%+.1f", INFINITY, "+inf"}, {"%+.1f", -INFINITY, "-inf"},
+               {"%.1f", NAN, "nan"},      {"%+.1f", -NAN, "nan"},
+               {"%+.1f", -95.66, "-95.7"}, {"%.1f", 9.96, "10.0"},
+               {"%g", 72.0, "72"}};
+  for (const Case& c : cases) {
+    formatReal(out, sizeof out, c.conversion, c.value);
+    EXPECT_STREQ(out, c.expected) << c.conversion;
+  }
+}
+
+}  // namespace

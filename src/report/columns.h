@@ -1,0 +1,51 @@
+// What the printing pass and the measuring pass compute alike, so that a
+// column's measure and its printed text come from one rule.
+#ifndef PIXDIM_REPORT_COLUMNS_H_
+#define PIXDIM_REPORT_COLUMNS_H_
+
+#include <cstddef>
+#include <cstdio>
+
+#include "jpeg/jpeg.h"
+
+// Bytes that an uncompressed image would take: bits / 8 × width × height.
+double rawSize(const JpegInfo& info);
+
+// The length of the open stream's file, taken by seeking to its end; NaN
+// when the stream cannot tell (a pipe or a device), so that the compression
+// columns show "nan" rather than a made-up ratio.
+double fileLength(FILE* stream);
+
+// Digits before the decimal point of a real value: of its integer part
+// truncated to 64 bits, low 32 bits unsigned; 1 for a value that is not
+// finite or does not fit.  The magnitude form takes the low 32 bits as
+// signed and counts their absolute value.
+int realDigitCount(double value);
+int magnitudeDigitCount(double value);
+
+// Formats one real value by a printf conversion for a double ("%g",
+// "%.1f", "%+.1f"), spelling values that are not finite the same on every
+// platform: "inf", "-inf" ("+inf" where the conversion asks for a sign)
+// and "nan".  Returns the length written; `capacity` bounds it.
+int formatReal(char* out, size_t capacity, const char* conversion,
+               double value);
+
+// The resolution column: which case a pair of densities falls in and the
+// text and the measure of each case.
+enum class ResolutionCase { none, oneValue, twoValues };
+ResolutionCase resolutionCaseOf(const JpegInfo& info);
+
+// Writes the resolution text (possibly empty) into `out`.
+void formatResolution(char* out, size_t capacity, const JpegInfo& info);
+
+// The width the measuring pass records for the resolution text; 0 for the
+// none case too (the caller does not raise the width then).
+int resolutionMeasure(const JpegInfo& info);
+
+// The fraction and percent values and their own measures.
+double fractionValue(double raw, double length);
+double percentValue(double raw, double length);
+int fractionMeasure(double fraction);
+int percentMeasure(double percent);
+
+#endif  // PIXDIM_REPORT_COLUMNS_H_
