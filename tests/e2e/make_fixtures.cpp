@@ -1,1 +1,104 @@
-int main() { return 0; }
+// Writes the small JPEG files that the end-to-end tests run the program
+// on, built segment by segment.  Usage: make_fixtures DIRECTORY
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/jpeg_builder.h"
+
+namespace {
+
+std::string directory;
+
+void write(const std::string& name, const std::string& bytes) {
+  std::ofstream out(directory + "/" + name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A file of exactly `length` bytes: the header, entropy-coded filler and EOI.
+std::string padded(JpegBuilder header, size_t length) {
+  header.sos();
+  size_t filler = length > header.size() + 2 ? length - header.size() - 2 : 0;
+  header.raw(std::string(filler, '\x55'));
+  header.eoi();
+  return header.bytes();
+}
+
+JpegBuilder jfifFrame(int major, int minor, int units, int x, int y, int sof,
+                      int precision, int height, int width, int components) {
+  JpegBuilder b;
+  b.soi().jfif(major, minor, units, x, y).dqt();
+  b.sof(sof, precision, height, width, components).dht();
+  return b;
+}
+
+std::string exifTiff(uint32_t xNum, uint32_t xDen, uint32_t yNum,
+                     uint32_t yDen, uint16_t unit, bool little) {
+  TiffBuilder tiff(little);
+  tiff.rationalEntry(282, xNum, xDen).rationalEntry(283, yNum, yDen);
+  tiff.shortEntry(296, unit);
+  return tiff.build();
+}
+
+void writeWorkedExample() {
+  write("photo1.jpg", padded(jfifFrame(1, 1, 1, 72, 72, 0, 8, 480, 640, 3), 40000));
+  write("scan_0002.jpg",
+        padded(jfifFrame(1, 2, 1, 300, 300, 2, 8, 768, 1024, 1), 100000));
+}
+
+void writeFormats() {
+  JpegBuilder exif;
+  exif.soi().exif(exifTiff(145, 2, 145, 2, 2, true)).dqt().sof(0, 8, 120, 160, 3);
+  write("exif_72_5dpi.jpg", padded(exif, 6000));
+
+  JpegBuilder exifCm;
+  exifCm.soi().exif(exifTiff(2000000, 10000, 2000000, 10000, 3, false));
+  exifCm.sof(1, 8, 200, 200, 3);
+  write("exif_200dpc.jpg", padded(exifCm, 9000));
+
+  JpegBuilder jfxx;
+  jfxx.soi().jfif(1, 2, 0, 1, 1).jfxx().sof(2, 8, 32, 32, 1);
+  write("jfxx.jpg", padded(jfxx, 700));
+
+  JpegBuilder adobe;
+  adobe.soi().app(14, "Adobe", std::string("\x00\x64\x00\x00\x00\x00\x00", 7));
+  adobe.sof(0, 8, 48, 64, 4);
+  write("adobe_cmyk.jpg", padded(adobe, 3000));
+
+  JpegBuilder bare;
+  bare.soi().dqt().sof(3, 12, 10, 10, 3);
+  write("bare_lossless12.jpg", padded(bare, 500));
+
+  JpegBuilder aspect;
+  aspect.soi().jfif(1, 10, 0, 2, 1).sof(9, 8, 64, 64, 3);
+  write("aspect_2x1.jpg", padded(aspect, 2000));
+
+  write("dnl_height0.jpg", padded(jfifFrame(1, 2, 1, 96, 96, 0, 8, 0, 32, 1), 900));
+}
+
+void writeFailures() {
+  write("empty.jpg", "");
+  write("not_jpeg.jpg", "This is not a JPEG file.\n");
+  JpegBuilder noFrame;
+  noFrame.soi().jfif().dqt().eoi();
+  write("no_frame.jpg", noFrame.bytes());
+  JpegBuilder cut;
+  cut.soi().jfif().dqt().sof(0, 8, 480, 640, 3);
+  write("cut_frame.jpg", cut.prefix(cut.size() - 12));  // inside X
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: make_fixtures DIRECTORY\n");
+    return 2;
+  }
+  directory = argv[1];
+  std::filesystem::create_directories(directory);
+  writeWorkedExample();
+  writeFormats();
+  writeFailures();
+  return 0;
+}

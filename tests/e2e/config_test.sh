@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The configuration file beside the program: its option lines are applied
+# before the command line, and a faulty file stops the run.
+source "$(dirname "$0")/lib.sh"
+
+home=$e2e_scratch/tools
+mkdir -p "$home"
+cp "$PIXDIM" "$home/pixdim"
+config=$home/pixdim.cfg
+export PIXDIM_PROGRAM=$home/pixdim
+cd "$PIXDIM_FIXTURES" || exit 1
+
+aligned="photo1.jpg     640x480 24bit  72dpi 1/23.0  B JFIF1.01
+scan_0002.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+"
+unaligned="photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+scan_0002.jpg 1024x768 8bit 300dpi 1/7.9 Ph JFIF1.02
+"
+sizes="photo1.jpg    640x480
+scan_0002.jpg 1024x768
+"
+
+rm -f "$config"
+check no_file 0 "=$aligned" - photo1.jpg scan_0002.jpg
+
+printf '# defaults for this machine\r\n\r\n   /ag   ; no alignment\r\n' >"$config"
+check option_line_applied 0 "=$unaligned" - photo1.jpg scan_0002.jpg
+check command_line_wins 0 "=$aligned" - /ag- photo1.jpg scan_0002.jpg
+
+printf 'switch = -\n-v=ns\n' >"$config"
+check switch_character 0 "=$sizes" - photo1.jpg scan_0002.jpg
+check switch_on_command_line 0 "=$aligned" - -v photo1.jpg scan_0002.jpg
+
+printf '%%PIXDIM_TEST_OPTIONS%%\n' >"$config"
+PIXDIM_TEST_OPTIONS=/v=ns check variable_expanded 0 "=$sizes" - \
+  photo1.jpg scan_0002.jpg
+printf '%%pixdim_test_options%%\n' >"$config"
+PIXDIM_TEST_OPTIONS=/ag check variable_name_without_case 0 "=$unaligned" - \
+  photo1.jpg scan_0002.jpg
+
+stop_prefix=$(printf '\n\a処理停止:設定ファイル"%s"が異常です。' "$config")
+
+printf '/p\n# note\n/v \x7f\n/ag\n' >"$config"
+check forbidden_byte 1 - "=${stop_prefix}3行目にバイナリ・データを検出しました。
+" photo1.jpg
+
+printf '/p\r\n\r\n; comment\n/ag\r\n' >"$config"
+check mixed_line_ends 1 - "=${stop_prefix}3行目に異なる改行コードを検出しました。
+" photo1.jpg
+
+printf '/ag\r\n\x1a' >"$config"
+check end_of_file_mark 0 "=$unaligned" - photo1.jpg scan_0002.jpg
+
+rm -f "$config"
+finish

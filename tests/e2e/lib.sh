@@ -1,0 +1,106 @@
+# Shared by the end-to-end test scripts: run the built program and compare
+# its whole standard output, standard error and exit code with the expected
+# ones, byte for byte.
+#
+# Environment (set by CTest):
+#   PIXDIM           the program under test
+#   PIXDIM_FIXTURES  the directory make_fixtures wrote
+#   PIXDIM_CORPUS    the folder of real JPEG files (may be absent)
+#   PIXDIM_RUNNER    optional command that runs the program (an emulator)
+#
+# Expected texts are kept in UTF-8 under golden/ for reading; the program
+# writes Shift-JIS (code page 932), so they are converted before comparing.
+
+set -u
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+GOLDEN_DIR=$E2E_DIR/golden
+: "${PIXDIM:?PIXDIM must name the program under test}"
+: "${PIXDIM_FIXTURES:=}"
+: "${PIXDIM_CORPUS:=}"
+: "${PIXDIM_RUNNER:=}"
+
+e2e_passed=0
+e2e_failed=0
+e2e_scratch=$(mktemp -d "${TMPDIR:-/tmp}/pixdim-e2e.XXXXXX")
+trap 'rm -rf "$e2e_scratch"' EXIT
+
+# to_sjis FILE: the file's UTF-8 text as code page 932 bytes.
+to_sjis() { iconv -f UTF-8 -t CP932 "$1"; }
+# from_sjis: standard input read as code page 932, shown in UTF-8.
+from_sjis() { iconv -f CP932 -t UTF-8 -c; }
+
+# run_program DIR ARGS...: runs the program with its standard input closed
+# to a terminal, leaving DIR/out, DIR/err and DIR/code.  PIXDIM_PROGRAM
+# overrides the program for one call (a copy placed beside a
+# configuration file).
+run_program() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  local program=${PIXDIM_PROGRAM:-$PIXDIM}
+  # shellcheck disable=SC2086
+  $PIXDIM_RUNNER "$program" "$@" </dev/null >"$dir/out" 2>"$dir/err"
+  echo $? >"$dir/code"
+}
+
+# expect_bytes NAME WHAT ACTUAL_FILE EXPECTED_FILE: compares two files.
+expect_bytes() {
+  if cmp -s "$3" "$4"; then return 0; fi
+  echo "FAIL $1: $2 differs"
+  diff <(from_sjis <"$4") <(from_sjis <"$3") | head -n 40
+  return 1
+}
+
+# check NAME CODE OUT ERR ARGS...: runs the program with ARGS and expects
+# exit code CODE, standard output as the golden file OUT and standard error
+# as ERR ("-" for empty).  Golden names are relative to golden/.
+check() {
+  local name=$1 code=$2 out=$3 err=$4
+  shift 4
+  local dir=$e2e_scratch/$name
+  run_program "$dir" "$@"
+  expect_run "$name" "$dir" "$code" "$out" "$err"
+}
+
+# expect_run NAME DIR CODE OUT ERR: judges a run left in DIR by run_program.
+expect_run() {
+  local name=$1 dir=$2 code=$3 out=$4 err=$5 ok=1
+  local actual_code
+  actual_code=$(cat "$dir/code")
+  if [ "$actual_code" != "$code" ]; then
+    echo "FAIL $name: exit code $actual_code, expected $code"
+    ok=0
+  fi
+  expect_stream "$name" "standard output" "$dir/out" "$out" || ok=0
+  expect_stream "$name" "standard error" "$dir/err" "$err" || ok=0
+  record "$name" $ok
+}
+
+# expect_stream NAME WHAT ACTUAL GOLDEN: GOLDEN is "-" (empty), a golden
+# file name, or "=TEXT" for a one-line literal in UTF-8.
+expect_stream() {
+  local expected=$e2e_scratch/expected.$$
+  case $4 in
+    -) : >"$expected" ;;
+    =*) printf '%s' "${4#=}" | iconv -f UTF-8 -t CP932 >"$expected" ;;
+    *) to_sjis "$GOLDEN_DIR/$4" >"$expected" ;;
+  esac
+  expect_bytes "$1" "$2" "$3" "$expected"
+}
+
+record() {
+  if [ "$2" = 1 ]; then
+    e2e_passed=$((e2e_passed + 1))
+    echo "ok   $1"
+  else
+    e2e_failed=$((e2e_failed + 1))
+  fi
+}
+
+skip() { echo "skip $1: $2"; }
+
+# finish: the closing count; the exit code says whether all passed.
+finish() {
+  echo "$e2e_passed passed, $e2e_failed failed"
+  [ "$e2e_failed" = 0 ]
+}

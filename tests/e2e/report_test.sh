@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The report and warning lines of the program, run on small files that
+# make_fixtures wrote and on the shipped samples.
+source "$(dirname "$0")/lib.sh"
+cd "$PIXDIM_FIXTURES" || exit 1
+mkdir -p a_directory
+
+check worked_example 2 report_worked_example.out - \
+  photo1.jpg scan_0002.jpg missing.jpg
+check worked_example_percent 0 report_percent.out - \
+  /rate photo1.jpg scan_0002.jpg
+check formats_aligned 0 report_formats.out - \
+  exif_72_5dpi.jpg exif_200dpc.jpg jfxx.jpg adobe_cmyk.jpg \
+  bare_lossless12.jpg aspect_2x1.jpg dnl_height0.jpg
+check formats_all_columns 0 report_all_columns.out - \
+  /v=a exif_72_5dpi.jpg exif_200dpc.jpg jfxx.jpg adobe_cmyk.jpg \
+  bare_lossless12.jpg aspect_2x1.jpg dnl_height0.jpg
+check formats_one_pass 0 report_one_pass.out - \
+  /ag exif_72_5dpi.jpg exif_200dpc.jpg jfxx.jpg adobe_cmyk.jpg
+check single_file_unaligned 0 report_single.out - /ag- photo1.jpg
+check every_warning 2 report_every_warning.out - \
+  /V=a empty.jpg not_jpeg.jpg no_frame.jpg cut_frame.jpg missing.jpg \
+  a_directory photo1.jpg
+check default_warnings 2 report_default_warnings.out - \
+  empty.jpg not_jpeg.jpg no_frame.jpg cut_frame.jpg missing.jpg photo1.jpg
+check silent_missing 2 - - /V-x missing.jpg
+check directory_only_counts_as_file 0 report_directory.out - \
+  a_directory photo1.jpg
+check size_only 0 report_size_only.out - \
+  /v=ns photo1.jpg scan_0002.jpg exif_72_5dpi.jpg
+check size_only_no_name 0 report_size_only_no_name.out - \
+  /v=s photo1.jpg scan_0002.jpg
+check options_then_files 0 report_options_order.out - \
+  /v+c /rate- /v-r photo1.jpg /V+d scan_0002.jpg
+check lone_slash_is_an_option 0 report_single.out - / photo1.jpg
+
+# An absolute path is a file, not an option, on this platform.
+check absolute_path 0 "=$PIXDIM_FIXTURES/photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "$PIXDIM_FIXTURES/photo1.jpg"
+
+if [ -d "$PIXDIM_SAMPLES" ]; then
+  cd "$PIXDIM_SAMPLES" || exit 1
+  check samples 0 report_samples.out - \
+    arithmetic_12bit_gray.jpg exif-200dpcm.jpg hopper.jpg lossless_rgb.jpg \
+    progressive_cmyk.jpg testorig.jpg
+fi
+finish
