@@ -38,6 +38,17 @@ printf '%%pixdim_test_options%%\n' >"$config"
 PIXDIM_TEST_OPTIONS=/ag check variable_name_without_case 0 "=$unaligned" - \
   photo1.jpg scan_0002.jpg
 
+# Started under a name with an extension that names no file here (as when
+# the command is found through the search path), the program still finds
+# its own configuration file.
+printf '/ag\n' >"$config"
+dir=$e2e_scratch/argv0
+mkdir -p "$dir"
+bash -c 'exec -a pixdim.bin "$@"' - "$home/pixdim" photo1.jpg scan_0002.jpg \
+  </dev/null >"$dir/out" 2>"$dir/err"
+echo $? >"$dir/code"
+expect_run program_found_by_its_own_file "$dir" 0 "=$unaligned" -
+
 stop_prefix=$(printf '\n\a処理停止:設定ファイル"%s"が異常です。' "$config")
 
 printf '/p\n# note\n/v \x7f\n/ag\n' >"$config"

@@ -34,6 +34,15 @@ check options_then_files 0 report_options_order.out - \
   /v+c /rate- /v-r photo1.jpg /V+d scan_0002.jpg
 check lone_slash_is_an_option 0 report_single.out - / photo1.jpg
 
+# Files that are not ordinary files never hold the run: a FIFO without a
+# writer reads as empty, a device of zeros as another kind of file.
+fifo=$e2e_scratch/a_fifo
+mkfifo "$fifo"
+check fifo_and_devices 2 "=$fifo:空のファイル
+/dev/zero:異種ファイル
+/dev/null:空のファイル
+" - /ag /V=a "$fifo" /dev/zero /dev/null
+
 # An absolute path is a file, not an option, on this platform.
 check absolute_path 0 "=$PIXDIM_FIXTURES/photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
 " - "$PIXDIM_FIXTURES/photo1.jpg"
