@@ -350,6 +350,13 @@ int readConsoleKey() {
   return key;
 }
 
+void sleepMilliseconds(uint32_t milliseconds) {
+  struct timespec span;
+  span.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  span.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  nanosleep(&span, nullptr);
+}
+
 uint32_t tickCount() {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -95,6 +95,9 @@ int consoleWindowHeight();
 // The console's own settings are restored before it returns.
 int readConsoleKey();
 
+// Suspends the process for about `milliseconds`.
+void sleepMilliseconds(uint32_t milliseconds);
+
 // Milliseconds from a fixed start, as an unsigned 32-bit count that wraps.
 uint32_t tickCount();
 

@@ -14,7 +14,8 @@ ResultPager resultPager = {24, 1, 0};
 HelpPager helpPager = {true, 1};
 PromptDelay resultPromptDelay;
 PromptDelay helpPromptDelay;
-PagerConsole pagerConsole = {consoleWindowHeight, readConsoleKey, tickCount};
+PagerConsole pagerConsole = {consoleWindowHeight, readConsoleKey, tickCount,
+                             sleepMilliseconds};
 
 namespace {
 
@@ -94,8 +95,10 @@ void PromptDelay::wait(uint32_t milliseconds) {
   }
   // Unsigned subtraction measures the elapsed time modulo 2^32, so the
   // wrap of the tick counter makes no difference.
-  while (static_cast<uint32_t>(now - mark) <= milliseconds)
+  while (static_cast<uint32_t>(now - mark) <= milliseconds) {
+    if (pagerConsole.sleep != nullptr) pagerConsole.sleep(1);  // no busy spin
     now = pagerConsole.tick();
+  }
   mark = now;
 }
 

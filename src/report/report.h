@@ -101,6 +101,7 @@ struct PagerConsole {
   int (*windowHeight)();  // rows of the visible window, or -1: no console
   int (*readKey)();       // one key's byte after emptying the input, or -1
   uint32_t (*tick)();     // milliseconds, wrapping at 2^32
+  void (*sleep)(uint32_t milliseconds);  // between polls; may be null
 };
 extern PagerConsole pagerConsole;
 

@@ -86,7 +86,7 @@ class PagerTest : public ::testing::Test {
     savedHelpDelay = helpPromptDelay;
     fake = FakeConsole();
     fake.output = &captured.text();
-    pagerConsole = {fakeWindowHeight, fakeReadKey, fakeTick};
+    pagerConsole = {fakeWindowHeight, fakeReadKey, fakeTick, nullptr};
     resultPager = {24, 1, 0};
     helpPager = {true, 1};
     resultPromptDelay = PromptDelay();
