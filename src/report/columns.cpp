@@ -5,8 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/driver.h"
 #include "platform/platform.h"
 #include "text/text.h"
+
+bool warningWanted(ScanStatus status) {
+  if (status == emptyFile) return settings.warnEmpty;
+  if (status == foreignFile) return settings.warnDifferent;
+  return settings.warnError;
+}
+
+bool isDirectory(int32_t attributes) {
+  return attributes != -1 && (attributes & 0x10) != 0;
+}
 
 double rawSize(const JpegInfo& info) {
   return info.bitsPerPixel / 8.0 * info.width * info.height;

@@ -4,9 +4,17 @@
 #define PIXDIM_REPORT_COLUMNS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "jpeg/jpeg.h"
+
+// Whether the warning of a failed inspection is wanted: warnEmpty for an
+// empty file, warnDifferent for a file of another kind, warnError else.
+bool warningWanted(ScanStatus status);
+
+// True for attribute bits of a directory (and not for -1, no such path).
+bool isDirectory(int32_t attributes);
 
 // Bytes that an uncompressed image would take: bits / 8 × width × height.
 double rawSize(const JpegInfo& info);

@@ -27,12 +27,6 @@ void raiseName(int32_t* nameWidth, const char* path) {
   *nameWidth = maxOf(*nameWidth, static_cast<int32_t>(strlen(path)));
 }
 
-bool warningWanted(ScanStatus status) {
-  if (status == emptyFile) return settings.warnEmpty;
-  if (status == foreignFile) return settings.warnDifferent;
-  return settings.warnError;
-}
-
 bool fractionMeasured() {
   return settings.showFraction && columnWidths.fractionWidth < fractionWidthLimit;
 }
@@ -86,8 +80,7 @@ int measureFile(const char* path, int32_t* nameWidth) {
 
 int measureArgument(const char* argument, int32_t* nameWidth) {
   if (isOptionArgument(argument)) return argumentSkipped;
-  int32_t attributes = fileAttributes(argument);
-  if (attributes != -1 && (attributes & 0x10) != 0) return argumentSkipped;
+  if (isDirectory(fileAttributes(argument))) return argumentSkipped;
   return measureFile(argument, nameWidth);
 }
 

@@ -26,16 +26,6 @@ int32_t textLength(const char* text) {
   return static_cast<int32_t>(strlen(text));
 }
 
-bool isDirectory(int32_t attributes) {
-  return attributes != -1 && (attributes & 0x10) != 0;
-}
-
-bool warningWanted(ScanStatus status) {
-  if (status == emptyFile) return settings.warnEmpty;
-  if (status == foreignFile) return settings.warnDifferent;
-  return settings.warnError;
-}
-
 // The texts of the full report line.  Every one has a bound far below its
 // buffer: the largest values a header can hold print in a few dozen bytes.
 struct ReportTexts {
