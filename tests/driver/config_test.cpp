@@ -85,11 +85,17 @@ TEST(ConfigPathTest, ReplacesOrAppendsTheExtension) {
   const PathCase cases[] = {
       {"/opt/tools/pixdim", "/opt/tools/pixdim.cfg"},
       {"/opt/tools/pixdim.exe", "/opt/tools/pixdim.cfg"},
-      {"/opt/tools.d/pixdim", "/opt/tools.d/pixdim.cfg"},
       {"pixdim.x", "pixdim.cfg"},
       {"p", "p.cfg"},
   };
-  for (const PathCase& row : cases) {
+  // A dot in a directory: only the separator of this platform ends it.
+  const PathCase dottedDirectory =
+      nativePathStyle == PathStyle::posix
+          ? PathCase{"/opt/tools.d/pixdim", "/opt/tools.d/pixdim.cfg"}
+          : PathCase{"C:\\tools.d\\pixdim", "C:\\tools.d\\pixdim.cfg"};
+  std::vector<PathCase> rows(std::begin(cases), std::end(cases));
+  rows.push_back(dottedDirectory);
+  for (const PathCase& row : rows) {
     SCOPED_TRACE(row.programPath);
     char* path = configPathOf(row.programPath);
     ASSERT_NE(path, nullptr);
@@ -129,7 +135,10 @@ TEST(ConfigPathTest, NameWithExtensionIsSearchedByItsStoredName) {
 
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(fs::path(found), fs::canonical(program));
-  EXPECT_EQ(notExecutable, nullptr);
+  // Only POSIX tells programs from other files; Windows finds any file.
+  if (nativePathStyle == PathStyle::posix) {
+    EXPECT_EQ(notExecutable, nullptr);
+  }
   EXPECT_EQ(missing, nullptr);
   free(found);
   free(notExecutable);
@@ -550,6 +559,19 @@ TEST_F(ConfigFixture, ListingChangesNoSettings) {
 
 enum class Fault { forbidden, mixed };
 
+// What a stop must write to standard error.  Under Wine the death-test
+// child's standard error does not reach the parent, so there only the exit
+// code is checked; the end-to-end tests compare the message itself.
+template <typename Statement>
+void expectStop(Statement statement, const std::string& text) {
+  if (nativePathStyle == PathStyle::posix) {
+    EXPECT_EXIT(statement(), ::testing::ExitedWithCode(1),
+                ::testing::Matcher<const std::string&>(text));
+  } else {
+    EXPECT_EXIT(statement(), ::testing::ExitedWithCode(1), "");
+  }
+}
+
 std::string stopText(Fault fault, const std::string& path,
                      unsigned long lineNumber) {
   const char* format =
@@ -590,10 +612,8 @@ TEST_F(ConfigDeathTest, LoadingStopsOnAFaultyFile) {
   for (const StopCase& row : stopCases) {
     SCOPED_TRACE(row.label);
     writeConfig(row.bytes);
-    EXPECT_EXIT(loadConfigFile(programPath().c_str(), &settings.switchChar),
-                ::testing::ExitedWithCode(1),
-                ::testing::Matcher<const std::string&>(
-                    stopText(row.fault, configFile(), row.lineNumber)));
+    expectStop([&] { loadConfigFile(programPath().c_str(), &settings.switchChar); },
+               stopText(row.fault, configFile(), row.lineNumber));
   }
 }
 
@@ -601,10 +621,8 @@ TEST_F(ConfigDeathTest, ListingStopsOnAFaultyFile) {
   for (const StopCase& row : stopCases) {
     SCOPED_TRACE(row.label);
     writeConfig(row.bytes);
-    EXPECT_EXIT(listConfigOptions(configFile().c_str(), '/'),
-                ::testing::ExitedWithCode(1),
-                ::testing::Matcher<const std::string&>(
-                    stopText(row.fault, configFile(), row.lineNumber)));
+    expectStop([&] { listConfigOptions(configFile().c_str(), '/'); },
+               stopText(row.fault, configFile(), row.lineNumber));
   }
 }
 

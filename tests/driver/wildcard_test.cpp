@@ -241,6 +241,8 @@ TEST(WildcardExpand, KeepsTheDirectoryPrefixAndListsDirectories) {
 // On POSIX "/" also begins every absolute path; the platform tells such a
 // path from an option, and a path is expanded like any other.
 TEST(WildcardExpand, ExpandsAnAbsolutePathThePlatformTakesForAPath) {
+  if (nativePathStyle != PathStyle::posix)
+    GTEST_SKIP() << "only POSIX absolute paths begin with \"/\"";
   TempDir where;
   where.write("b.jpg", "x");
   where.write("A.jpg", "x");

@@ -1,6 +1,9 @@
 #include "support/jpeg_builder.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "support/temp_files.h"
 
 std::string be16(uint32_t value) {
   return {static_cast<char>((value >> 8) & 0xFF),
@@ -245,8 +248,14 @@ std::string TiffBuilder::build() const {
 }
 
 FILE* streamOf(const std::string& bytes) {
-  FILE* stream = tmpfile();
+  // A named file of this process's own: tmpfile() names collide between
+  // test processes running in parallel on some C runtimes.
+  static TempDir scratch;
+  static unsigned serial = 0;
+  std::string path = scratch.file("stream" + std::to_string(serial++));
+  FILE* stream = fopen(path.c_str(), "w+b");
   if (stream == nullptr) return nullptr;
+  std::remove(path.c_str());  // where an open file can go; else at exit
   fwrite(bytes.data(), 1, bytes.size(), stream);
   rewind(stream);
   return stream;

@@ -26,7 +26,7 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(const std::string& name) const {
-  return path_ + "/" + name;
+  return (fs::path(path_) / name).string();  // the platform's separator
 }
 
 std::string TempDir::write(const std::string& name,

@@ -328,6 +328,8 @@ TEST(PathsAttributesOnDisk, DirectoryFileAndMissing) {
 }
 
 TEST(PathsRealCase, KeepsTheDirectoryAsTypedAndTheStoredName) {
+  if (nativePathStyle != PathStyle::posix)
+    GTEST_SKIP() << "the cases are POSIX paths";
   TempDir dir;
   dir.write("A.JPG", "x");
   dir.write(HYO ".jpg", "x");
