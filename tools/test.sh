@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Builds pixdim and runs its whole test suite: unit tests and end-to-end
-# tests that run the built program.
+# Builds pixdim for Linux and for Windows and runs the whole test suite of
+# each: unit tests and end-to-end tests that run the built program, the
+# Windows program under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
-need_packages cmake g++ make googletest tmux
+source tools/windows.sh
+# shellcheck disable=SC2086
+need_packages cmake g++ make googletest tmux $windows_build_packages $windows_test_packages
+
+echo "== Linux"
 cmake -S . -B build -DPIXDIM_TESTS=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== Windows (under Wine)"
+prepare_wine
+configure_windows build-windows -DPIXDIM_TESTS=ON
+cmake --build build-windows -j"$(nproc)"
+ctest --test-dir build-windows --output-on-failure -j"$(nproc)"

@@ -95,8 +95,14 @@ char* replaceExtension(char* path, const char* extension, PathStyle style) {
 }
 
 char* directoryPart(char* path, PathStyle style) {
-  char* separator =
-      isWindows(style) ? findLastCharDbcs(path, '\\') : strrchr(path, '/');
+  char* separator = strrchr(path, '/');
+  if (isWindows(style)) {
+    // Windows takes "/" for a separator too, as the name fitting and the
+    // base name do; without it, dir/a.jpg would lose its directory.
+    char* backslash = findLastCharDbcs(path, '\\');
+    if (backslash != nullptr && (separator == nullptr || backslash > separator))
+      separator = backslash;
+  }
   if (separator != nullptr) {
     separator[1] = '\0';
     return path;
@@ -116,9 +122,9 @@ char* joinPath(char* destination, const char* directory, const char* name,
   if (length > 0) {
     size_t last = length - 1;
     bool endsInSeparator =
-        isWindows(style)
-            ? directory[last] == ':' || isWholeBackslash(directory, last)
-            : directory[last] == '/';
+        directory[last] == '/' ||
+        (isWindows(style) &&
+         (directory[last] == ':' || isWholeBackslash(directory, last)));
     if (!endsInSeparator) strcat(destination, isWindows(style) ? "\\" : "/");
   }
   strcat(destination, name);

@@ -5,9 +5,9 @@ source "$(dirname "$0")/lib.sh"
 
 home=$e2e_scratch/tools
 mkdir -p "$home"
-cp "$PIXDIM" "$home/pixdim"
+cp "$PIXDIM" "$home/pixdim$exe_suffix"
 config=$home/pixdim.cfg
-export PIXDIM_PROGRAM=$home/pixdim
+export PIXDIM_PROGRAM=$home/pixdim$exe_suffix
 cd "$PIXDIM_FIXTURES" || exit 1
 
 aligned="photo1.jpg     640x480 24bit  72dpi 1/23.0  B JFIF1.01
@@ -41,15 +41,17 @@ PIXDIM_TEST_OPTIONS=/ag check variable_name_without_case 0 "=$unaligned" - \
 # Started under a name with an extension that names no file here (as when
 # the command is found through the search path), the program still finds
 # its own configuration file.
-printf '/ag\n' >"$config"
-dir=$e2e_scratch/argv0
-mkdir -p "$dir"
-bash -c 'exec -a pixdim.bin "$@"' - "$home/pixdim" photo1.jpg scan_0002.jpg \
-  </dev/null >"$dir/out" 2>"$dir/err"
-echo $? >"$dir/code"
-expect_run program_found_by_its_own_file "$dir" 0 "=$unaligned" -
+if ! posix_only program_found_by_its_own_file "argument 0 is set by Wine"; then
+  printf '/ag\n' >"$config"
+  dir=$e2e_scratch/argv0
+  mkdir -p "$dir"
+  bash -c 'exec -a pixdim.bin "$@"' - "$home/pixdim" photo1.jpg scan_0002.jpg \
+    </dev/null >"$dir/out" 2>"$dir/err"
+  echo $? >"$dir/code"
+  expect_run program_found_by_its_own_file "$dir" 0 "=$unaligned" -
+fi
 
-stop_prefix=$(printf '\n\a処理停止:設定ファイル"%s"が異常です。' "$config")
+stop_prefix=$(printf '\n\a処理停止:設定ファイル"%s"が異常です。' "$(native_path "$config")")
 
 printf '/p\n# note\n/v \x7f\n/ag\n' >"$config"
 check forbidden_byte 1 - "=${stop_prefix}3行目にバイナリ・データを検出しました。

@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 program_copy() {
   local dir=$e2e_scratch/program-$1
   mkdir -p "$dir"
-  cp "$PIXDIM" "$dir/$2"
+  cp "$PIXDIM" "$dir/$2$exe_suffix"
   if [ $# -ge 3 ]; then printf '%s' "$3" >"$dir/$2.cfg"; fi
   echo "$dir"
 }
@@ -20,10 +20,10 @@ program_copy() {
 # directory, shown in the configuration path, becomes PROGDIR.
 normalise_help() {
   local escaped date='[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]'
-  escaped=$(printf '%s' "$2" | sed 's/[][\.*^$/&]/\\&/g')
+  escaped=$(native_path "$2" | sed 's/[][\.*^$/&]/\\&/g')
   LC_ALL=C sed -i \
     -e "2s/^\\(pixdim Version 1\\.16  \\)$date\$/\\1BUILD-DATE/" \
-    -e "s/$escaped/PROGDIR/g" "$1/out"
+    -e "s|$escaped[\\\\/]|PROGDIR/|g" "$1/out"
 }
 
 # check_help NAME PROGRAM CODE OUT ERR ARGS...: like check, for the copy
@@ -39,37 +39,42 @@ check_help() {
 }
 
 plain=$(program_copy plain pixdim)
-check_help help_no_arguments "$plain/pixdim" 1 help_default.out -
-check_help help_question "$plain/pixdim" 1 help_default.out - '/?'
-check_help help_word "$plain/pixdim" 1 help_default.out - /help
-check_help help_upper "$plain/pixdim" 1 help_default.out - /HELP
-check_help help_mixed "$plain/pixdim" 1 help_default.out - /Help
-check_help help_before_files "$plain/pixdim" 1 help_default.out - \
+check_help help_no_arguments "$plain/pixdim$exe_suffix" 1 help_default.out -
+check_help help_question "$plain/pixdim$exe_suffix" 1 help_default.out - '/?'
+check_help help_word "$plain/pixdim$exe_suffix" 1 help_default.out - /help
+check_help help_upper "$plain/pixdim$exe_suffix" 1 help_default.out - /HELP
+check_help help_mixed "$plain/pixdim$exe_suffix" 1 help_default.out - /Help
+check_help help_before_files "$plain/pixdim$exe_suffix" 1 help_default.out - \
   missing.jpg /p '/?' other.jpg
-check_help help_options_only "$plain/pixdim" 1 help_default.out - /p /ag
+check_help help_options_only "$plain/pixdim$exe_suffix" 1 help_default.out - /p /ag
 # /helpme asks for nothing: it is an ordinary option, and the file is
 # reported.
-check_help help_not_a_request "$plain/pixdim" 2 "=missing.jpg:存在せず
+check_help help_not_a_request "$plain/pixdim$exe_suffix" 2 "=missing.jpg:存在せず
 " - /helpme missing.jpg
 
 renamed=$(program_copy renamed imgsize)
-check_help help_renamed "$renamed/imgsize" 1 help_renamed.out - '/?'
+check_help help_renamed "$renamed/imgsize$exe_suffix" 1 help_renamed.out - '/?'
 
 options=$(program_copy options pixdim '# defaults
 /p-
 /v=a -c
    /rate   ; percentages
 ')
-check_help help_config_options "$options/pixdim" 1 help_options.out - '/?'
+check_help help_config_options "$options/pixdim$exe_suffix" 1 help_options.out - '/?'
 
 switch=$(program_copy switch pixdim 'switch=-
 -p
 /ag
 ')
-check_help help_config_switch "$switch/pixdim" 1 help_switch.out - '/?'
-check_help help_config_switch_dash "$switch/pixdim" 1 help_switch.out - '-?'
+check_help help_config_switch "$switch/pixdim$exe_suffix" 1 help_switch.out - '/?'
+check_help help_config_switch_dash "$switch/pixdim$exe_suffix" 1 help_switch.out - '-?'
 
 # ---- On a console: the page breaks ----------------------------------
+
+if posix_only help_console "the Windows console pages through the console API"; then
+  finish
+  exit
+fi
 
 # wait_for TRIES COMMAND...: retries COMMAND every 0.1 s, TRIES times.
 wait_for() {

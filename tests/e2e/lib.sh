@@ -7,6 +7,7 @@
 #   PIXDIM_FIXTURES  the directory make_fixtures wrote
 #   PIXDIM_CORPUS    the folder of real JPEG files (may be absent)
 #   PIXDIM_RUNNER    optional command that runs the program (an emulator)
+#   PIXDIM_TARGET    "windows" for the Windows program (run under Wine)
 #
 # Expected texts are kept in UTF-8 under golden/ for reading; the program
 # writes Shift-JIS (code page 932), so they are converted before comparing.
@@ -18,6 +19,29 @@ GOLDEN_DIR=$E2E_DIR/golden
 : "${PIXDIM_FIXTURES:=}"
 : "${PIXDIM_CORPUS:=}"
 : "${PIXDIM_RUNNER:=}"
+: "${PIXDIM_TARGET:=posix}"
+
+# The Windows program's file name ends in .exe; its console writes CR LF
+# line ends, which are the one difference the comparison forgives.
+exe_suffix=
+[ "$PIXDIM_TARGET" = windows ] && exe_suffix=.exe
+
+# posix_only NAME REASON: true (and a skip line) when the program under
+# test is not the POSIX one, so that the caller passes over a check.
+posix_only() {
+  [ "$PIXDIM_TARGET" = posix ] && return 1
+  skip "$1" "$2"
+  return 0
+}
+
+# native_path PATH: PATH as the program under test spells it.
+native_path() {
+  if [ "$PIXDIM_TARGET" = windows ]; then
+    $PIXDIM_RUNNER winepath -w "$1" 2>/dev/null | tr -d '\r'
+  else
+    printf '%s\n' "$1"
+  fi
+}
 
 e2e_passed=0
 e2e_failed=0
@@ -41,6 +65,9 @@ run_program() {
   # shellcheck disable=SC2086
   $PIXDIM_RUNNER "$program" "$@" </dev/null >"$dir/out" 2>"$dir/err"
   echo $? >"$dir/code"
+  if [ "$PIXDIM_TARGET" = windows ]; then
+    LC_ALL=C sed -i 's/\r$//' "$dir/out" "$dir/err"
+  fi
 }
 
 # expect_bytes NAME WHAT ACTUAL_FILE EXPECTED_FILE: compares two files.

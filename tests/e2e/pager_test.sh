@@ -6,6 +6,10 @@
 # the prompt are compared, row by row.
 source "$(dirname "$0")/lib.sh"
 
+if posix_only pager "the Windows console pages through the console API"; then
+  finish
+  exit
+fi
 if ! command -v tmux >/dev/null 2>&1; then
   skip pager "tmux is not installed, so no terminal to page on"
   finish

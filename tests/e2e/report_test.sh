@@ -36,16 +36,29 @@ check lone_slash_is_an_option 0 report_single.out - / photo1.jpg
 
 # Files that are not ordinary files never hold the run: a FIFO without a
 # writer reads as empty, a device of zeros as another kind of file.
-fifo=$e2e_scratch/a_fifo
-mkfifo "$fifo"
-check fifo_and_devices 2 "=$fifo:空のファイル
+if ! posix_only fifo_and_devices "FIFOs and /dev are POSIX matters"; then
+  fifo=$e2e_scratch/a_fifo
+  mkfifo "$fifo"
+  check fifo_and_devices 2 "=$fifo:空のファイル
 /dev/zero:異種ファイル
 /dev/null:空のファイル
 " - /ag /V=a "$fifo" /dev/zero /dev/null
+fi
 
-# An absolute path is a file, not an option, on this platform.
-check absolute_path 0 "=$PIXDIM_FIXTURES/photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
-" - "$PIXDIM_FIXTURES/photo1.jpg"
+# An absolute path is a file, not an option.
+absolute=$(native_path "$PIXDIM_FIXTURES/photo1.jpg")
+check absolute_path 0 "=$absolute 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "$absolute"
+
+# Windows: a drive-relative name (X:name) means the name in the current
+# directory of that drive, and a wildcard keeps the drive as its prefix.
+if [ "$PIXDIM_TARGET" = windows ]; then
+  drive=$(native_path "$PWD" | cut -c1-2)
+  check drive_relative_name 0 "=${drive}photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "${drive}photo1.jpg"
+  check drive_relative_wildcard 0 "=${drive}photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - /ag "${drive}photo?.jpg"
+fi
 
 if [ -d "$PIXDIM_SAMPLES" ]; then
   cd "$PIXDIM_SAMPLES" || exit 1

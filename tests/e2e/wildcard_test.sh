@@ -47,15 +47,17 @@ check wildcard_directory 2 "=dirs/data.jpg:異種ファイル
 # Memory that runs out while the names are expanded ends the run with 255
 # and a message: 2000 patterns over 500 names of 200 bytes ask for some
 # 200 MB, far past the 64 MB the program may take here.
-mkdir -p many
-(cd many && for i in $(seq 1 500); do : >"$(printf 'n%0199d' "$i")"; done)
-patterns=()
-for _ in $(seq 2000); do patterns+=('many/*'); done
-dir=$e2e_scratch/out_of_memory
-mkdir -p "$dir"
-(ulimit -v 65536; $PIXDIM_RUNNER "$PIXDIM" "${patterns[@]}" </dev/null \
-  >"$dir/out" 2>"$dir/err"; echo $? >"$dir/code")
-expect_run out_of_memory_while_expanding "$dir" 255 - "=引数を展開する領域が足りません。
+if ! posix_only out_of_memory_while_expanding "the memory limit is set with ulimit"; then
+  mkdir -p many
+  (cd many && for i in $(seq 1 500); do : >"$(printf 'n%0199d' "$i")"; done)
+  patterns=()
+  for _ in $(seq 2000); do patterns+=('many/*'); done
+  dir=$e2e_scratch/out_of_memory
+  mkdir -p "$dir"
+  (ulimit -v 65536; $PIXDIM_RUNNER "$PIXDIM" "${patterns[@]}" </dev/null \
+    >"$dir/out" 2>"$dir/err"; echo $? >"$dir/code")
+  expect_run out_of_memory_while_expanding "$dir" 255 - "=引数を展開する領域が足りません。
 "
+fi
 
 finish

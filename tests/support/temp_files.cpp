@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/platform.h"
 
@@ -13,9 +14,11 @@ namespace fs = std::filesystem;
 TempDir::TempDir() {
   static std::atomic<unsigned> serial{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  // The clock alone may repeat between test processes started together.
+  std::random_device entropy;
   fs::path base = fs::temp_directory_path() /
                   ("pixdim-test-" + std::to_string(stamp) + "-" +
-                   std::to_string(serial++));
+                   std::to_string(entropy()) + "-" + std::to_string(serial++));
   fs::create_directories(base);
   path_ = base.string();
 }
