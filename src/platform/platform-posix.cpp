@@ -240,6 +240,8 @@ const char* findFirstEntry(const char* pattern) {
 
 // ---- Console ----------------------------------------------------------
 
+bool outputIsConsole() { return isatty(STDOUT_FILENO) != 0; }
+
 int consoleWindowHeight() {
   struct winsize size;
   if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)

@@ -106,6 +106,11 @@ const char* findNextEntry() {
 
 // ---- Console ----------------------------------------------------------
 
+bool outputIsConsole() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 int consoleWindowHeight() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))

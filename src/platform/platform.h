@@ -85,6 +85,10 @@ void closeEntrySearch();
 
 // ---- Console ----------------------------------------------------------
 
+// True when standard output is a console or terminal (what a person reads
+// as it comes), false for a file or a pipe.
+bool outputIsConsole();
+
 // Height in rows of the visible console window that standard output shows,
 // or -1 when standard output is not a console.
 int consoleWindowHeight();
