@@ -1,15 +1,35 @@
 // The program entry: wildcard arguments are expanded before the flow runs.
 
+#include <new>
+
 #include "driver/driver.h"
 #include "platform/platform.h"
 
+namespace {
+
+// A shortage of memory ends the process the same way wherever the library
+// runs into it: with 255 while the arguments are expanded, later through
+// the fatal stop.  Each handler first clears itself, so that a shortage
+// while it reports cannot call it again.
+[[noreturn]] void argumentsOutOfMemory() {
+  std::set_new_handler(nullptr);
+  writeFormatted(OutputStream::standardError,
+                 "引数を展開する領域が足りません。\n");
+  endProcess(255);
+}
+
+[[noreturn]] void runOutOfMemory() {
+  std::set_new_handler(nullptr);
+  fatalStop("%s", outOfMemoryMessage);
+}
+
+}  // namespace
+
 int main(int argumentCount, char** arguments) {
-  platformStart();
-  if (!expandWildcards(&argumentCount, &arguments)) {
-    writeFormatted(OutputStream::standardError,
-                   "引数を展開する領域が足りません。\n");
-    endProcess(255);
-  }
+  std::set_new_handler(argumentsOutOfMemory);
+  platformStart(&argumentCount, &arguments);
+  if (!expandWildcards(&argumentCount, &arguments)) argumentsOutOfMemory();
+  std::set_new_handler(runOutOfMemory);
   int exitCode = runProgram(argumentCount, arguments);
   endProcess(exitCode);
 }

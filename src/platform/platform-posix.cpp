@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
+#include "platform/boundary-posix.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -41,9 +43,29 @@ void restoreTerminal() {
 
 }  // namespace
 
-void platformStart() {
+namespace {
+
+char* heapCopy(const std::string& text) {
+  char* copy = static_cast<char*>(malloc(text.size() + 1));
+  if (copy != nullptr) memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+}  // namespace
+
+void platformStart(int* argumentCount, char*** arguments) {
   // Output to a pipe that closes early ends the run quietly.
   signal(SIGPIPE, SIG_DFL);
+  startBoundary();
+  char** converted =
+      static_cast<char**>(malloc(sizeof(char*) * (*argumentCount + 1)));
+  if (converted == nullptr) return;  // the arguments stay as they came
+  for (int index = 0; index < *argumentCount; ++index) {
+    converted[index] = heapCopy(programTextOf((*arguments)[index]));
+    if (converted[index] == nullptr) converted[index] = (*arguments)[index];
+  }
+  converted[*argumentCount] = nullptr;
+  *arguments = converted;
 }
 
 void endProcess(int exitCode) {
@@ -51,8 +73,20 @@ void endProcess(int exitCode) {
   std::exit(exitCode);  // flushes the stdio streams
 }
 
+namespace {
+
+std::string nativeRunningProgram() {
+  char* path = realpath("/proc/self/exe", nullptr);
+  std::string native = path ? path : "";
+  free(path);
+  return native;
+}
+
+}  // namespace
+
 char* runningProgramFile() {
-  return realpath("/proc/self/exe", nullptr);
+  std::string native = nativeRunningProgram();
+  return native.empty() ? nullptr : heapCopy(programTextOf(native.c_str()));
 }
 
 namespace {
@@ -64,19 +98,24 @@ bool isExecutableFile(const std::string& path) {
 }
 
 char* absoluteCopy(const std::string& path) {
-  return realpath(path.c_str(), nullptr);
+  char* absolute = realpath(path.c_str(), nullptr);
+  if (absolute == nullptr) return nullptr;
+  char* shown = heapCopy(programTextOf(absolute));
+  free(absolute);
+  return shown;
 }
 
 }  // namespace
 
-char* searchProgramPath(const char* bareName) {
-  if (bareName == nullptr || *bareName == '\0' || strchr(bareName, '/'))
+char* searchProgramPath(const char* programName) {
+  if (programName == nullptr || *programName == '\0' ||
+      strchr(programName, '/'))
     return nullptr;
+  std::string bareName = nativePathOf(programName);
   // The directory of the running program first, then the current
   // directory, then the command search path.
-  if (char* self = runningProgramFile()) {
-    std::string candidate(self);
-    free(self);
+  std::string candidate = nativeRunningProgram();
+  if (!candidate.empty()) {
     candidate.erase(candidate.rfind('/') + 1);
     candidate += bareName;
     if (isExecutableFile(candidate)) return absoluteCopy(candidate);
@@ -95,8 +134,9 @@ char* searchProgramPath(const char* bareName) {
   return nullptr;
 }
 
-const char* environmentValue(const char* name) {
-  if (name == nullptr || *name == '\0') return nullptr;
+namespace {
+
+const char* nativeEnvironmentValue(const char* name) {
   if (const char* exact = getenv(name)) return exact;
   size_t length = strlen(name);
   for (char** entry = environ; entry != nullptr && *entry != nullptr;
@@ -107,11 +147,32 @@ const char* environmentValue(const char* name) {
   return nullptr;
 }
 
+}  // namespace
+
+const char* environmentValue(const char* name) {
+  if (name == nullptr || *name == '\0') return nullptr;
+  const char* native = nativeEnvironmentValue(nativePathOf(name).c_str());
+  if (native == nullptr) return nullptr;
+  // The converted values live as long as the process, as getenv's do.
+  static std::unordered_map<std::string, std::string> converted;
+  std::string& value = converted[native];
+  value = programTextOf(native);
+  return value.c_str();
+}
+
 // ---- File system ------------------------------------------------------
+
+namespace {
+
+bool statOf(const char* programPath, struct stat* status) {
+  return stat(nativePathOf(programPath).c_str(), status) == 0;
+}
+
+}  // namespace
 
 int32_t queryFileAttributes(const char* path) {
   struct stat status;
-  if (path == nullptr || stat(path, &status) != 0) return -1;
+  if (path == nullptr || !statOf(path, &status)) return -1;
   if (S_ISDIR(status.st_mode)) return 0x10;
   if (S_ISREG(status.st_mode)) return 0x20;
   return 0;  // a device, a FIFO, a socket: neither directory nor archive
@@ -120,18 +181,19 @@ int32_t queryFileAttributes(const char* path) {
 bool argumentNamesPath(const char* argument) {
   if (argument[0] != '/') return false;
   struct stat status;
-  if (stat(argument, &status) == 0) return true;
+  if (statOf(argument, &status)) return true;
   const char* secondSlash = strchr(argument + 1, '/');
   if (secondSlash == nullptr || secondSlash == argument + 1) return false;
   std::string firstComponent(argument,
                              static_cast<size_t>(secondSlash - argument));
-  return stat(firstComponent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return statOf(firstComponent.c_str(), &status) && S_ISDIR(status.st_mode);
 }
 
 FILE* openFileForReading(const char* path) {
   // O_NONBLOCK keeps a FIFO without a writer, or a terminal, from holding
   // the run; it changes nothing for an ordinary file.
-  int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int descriptor =
+      open(nativePathOf(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   FILE* stream = fdopen(descriptor, "rb");
   if (stream == nullptr) close(descriptor);
@@ -187,11 +249,18 @@ bool matchesPattern(const char* pattern, const char* name) {
   return matchesPattern(pattern + 1, name + 1);
 }
 
+bool isAsciiText(const char* text) {
+  for (; *text != '\0'; ++text)
+    if (static_cast<unsigned char>(*text) >= 0x80) return false;
+  return true;
+}
+
 struct EntrySearch {
   DIR* directory = nullptr;
   std::string namePattern;
   std::string single;  // the one entry of a pattern without wildcards
   bool singlePending = false;
+  std::string current;  // the entry last returned, as the program spells it
 };
 EntrySearch search;
 
@@ -211,8 +280,12 @@ const char* findNextEntry() {
   while (search.directory != nullptr) {
     struct dirent* entry = readdir(search.directory);
     if (entry == nullptr) break;
-    if (matchesPattern(search.namePattern.c_str(), entry->d_name))
-      return entry->d_name;
+    const char* name = entry->d_name;
+    if (!isAsciiText(name)) {
+      search.current = programTextOf(name);
+      name = search.current.c_str();
+    }
+    if (matchesPattern(search.namePattern.c_str(), name)) return name;
   }
   closeEntrySearch();
   return nullptr;
@@ -228,13 +301,13 @@ const char* findFirstEntry(const char* pattern) {
   search.namePattern = slash ? slash + 1 : pattern;
   if (search.namePattern.find_first_of("*?") == std::string::npos) {
     struct stat status;
-    if (search.namePattern.empty() || stat(pattern, &status) != 0)
+    if (search.namePattern.empty() || !statOf(pattern, &status))
       return nullptr;
     search.single = search.namePattern;
     search.singlePending = true;
     return findNextEntry();
   }
-  search.directory = opendir(directory.c_str());
+  search.directory = opendir(nativePathOf(directory.c_str()).c_str());
   return findNextEntry();
 }
 
@@ -322,11 +395,14 @@ int readOneKey() {
     if (readByteWithin(escapeFollowMilliseconds) < 0) return key;
     key = 0;
   }
-  if (key >= 0) {
-    while (readByteWithin(keyBytesGapMilliseconds) >= 0) {
-    }
-  }
-  return key;
+  if (key < 0) return key;
+  // A character of several bytes (a half-width katakana typed in a UTF-8
+  // terminal) comes as one write: it is one key, in the program's bytes.
+  unsigned char bytes[8] = {static_cast<unsigned char>(key)};
+  size_t count = 1;
+  for (int next; (next = readByteWithin(keyBytesGapMilliseconds)) >= 0;)
+    if (count < sizeof bytes) bytes[count++] = static_cast<unsigned char>(next);
+  return key >= 0x80 ? keyOfNativeCharacter(bytes, count) : key;
 }
 
 }  // namespace
@@ -370,8 +446,8 @@ uint32_t tickCount() {
 // ---- Output -----------------------------------------------------------
 
 void emitBytes(OutputStream stream, const char* bytes, size_t count) {
-  fwrite(bytes, 1, count,
-         stream == OutputStream::standardOutput ? stdout : stderr);
+  writeNativeText(stream == OutputStream::standardOutput ? stdout : stderr,
+                  bytes, count);
 }
 
 void emitFlush(OutputStream stream) {

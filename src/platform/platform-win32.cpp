@@ -19,7 +19,7 @@ const PathStyle nativePathStyle = PathStyle::windows;
 
 // ---- Process ----------------------------------------------------------
 
-void platformStart() {}
+void platformStart(int*, char***) {}
 
 void endProcess(int exitCode) {
   std::exit(exitCode);  // flushes the stdio streams

@@ -27,7 +27,9 @@ extern const PathStyle nativePathStyle;
 // ---- Process ----------------------------------------------------------
 
 // Prepares the platform layer; called once by main before anything else.
-void platformStart();
+// The arguments arrive in the platform's own encoding and leave as the
+// program's texts (code page 932), in a vector that lives to the end.
+void platformStart(int* argumentCount, char*** arguments);
 
 // Flushes standard output and standard error, restores the console to the
 // state it had at the start, and ends the process with `exitCode`.
@@ -118,6 +120,12 @@ void flushOutput(OutputStream stream);
 int writeFormatted(OutputStream stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 int writeFormattedList(OutputStream stream, const char* format, va_list args);
+
+// The conversion of the boundary between code page 932 and UTF-8, for
+// tests on every platform: a character the other side lacks becomes "?",
+// and so does every byte that is no character.
+std::string programTextFromUtf8(const std::string& utf8);
+std::string utf8FromProgramText(const std::string& programText);
 
 // Tests only: while a sink is set, everything written to `stream` is
 // appended to it instead of reaching the process's stream.  Null ends it.

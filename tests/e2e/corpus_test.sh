@@ -67,7 +67,7 @@ expected() {
 for columns in nsbt nr; do
   expected "$columns" >"$e2e_scratch/expected-$columns.txt" 2>"$e2e_scratch/files-$columns.txt"
   mapfile -t files <"$e2e_scratch/files-$columns.txt"
-  iconv -f UTF-8 -t CP932 "$e2e_scratch/expected-$columns.txt" >"$e2e_scratch/expected-$columns"
+  to_program "$e2e_scratch/expected-$columns.txt" >"$e2e_scratch/expected-$columns"
   run_program "$e2e_scratch/run-$columns" /ag /V=a "/v=$columns" "${files[@]}"
   expect_bytes "facts_$columns" "report of ${#files[@]} files" \
     "$e2e_scratch/run-$columns/out" "$e2e_scratch/expected-$columns" &&

@@ -8,9 +8,13 @@
 #   PIXDIM_CORPUS    the folder of real JPEG files (may be absent)
 #   PIXDIM_RUNNER    optional command that runs the program (an emulator)
 #   PIXDIM_TARGET    "windows" for the Windows program (run under Wine)
+#   PIXDIM_LOCALE    the locale the POSIX program runs in (default C.UTF-8)
 #
-# Expected texts are kept in UTF-8 under golden/ for reading; the program
-# writes Shift-JIS (code page 932), so they are converted before comparing.
+# Expected texts are kept in UTF-8 under golden/.  The program speaks code
+# page 932 inside and the encoding of its surroundings outside: the POSIX
+# program the locale's, the Windows program code page 932 into a file or a
+# pipe.  Expected texts, arguments and file names are converted to that
+# encoding, so that every comparison is byte for byte.
 
 set -u
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -20,6 +24,22 @@ GOLDEN_DIR=$E2E_DIR/golden
 : "${PIXDIM_CORPUS:=}"
 : "${PIXDIM_RUNNER:=}"
 : "${PIXDIM_TARGET:=posix}"
+: "${PIXDIM_LOCALE:=C.UTF-8}"
+
+if [ "$PIXDIM_TARGET" = windows ]; then
+  program_encoding=CP932
+elif ! locale -a 2>/dev/null | grep -qix "$(echo "$PIXDIM_LOCALE" | sed 's/UTF-8$/utf8/I')"; then
+  echo "skip $(basename "$0"): the locale $PIXDIM_LOCALE is not installed"
+  echo "0 passed, 0 failed"
+  exit 0
+else
+  export LC_ALL=$PIXDIM_LOCALE
+  program_encoding=$(LC_ALL=$PIXDIM_LOCALE locale charmap 2>/dev/null)
+  case $program_encoding in
+    ANSI_X3.4-1968 | "") program_encoding=UTF-8 ;;
+    SHIFT_JIS) program_encoding=CP932 ;;
+  esac
+fi
 
 # The Windows program's file name ends in .exe; its console writes CR LF
 # line ends, which are the one difference the comparison forgives.
@@ -48,10 +68,21 @@ e2e_failed=0
 e2e_scratch=$(mktemp -d "${TMPDIR:-/tmp}/pixdim-e2e.XXXXXX")
 trap 'rm -rf "$e2e_scratch"' EXIT
 
-# to_sjis FILE: the file's UTF-8 text as code page 932 bytes.
-to_sjis() { iconv -f UTF-8 -t CP932 "$1"; }
-# from_sjis: standard input read as code page 932, shown in UTF-8.
-from_sjis() { iconv -f CP932 -t UTF-8 -c; }
+# to_program FILE: the file's UTF-8 text in the program's encoding.
+to_program() { iconv -f UTF-8 -t "$program_encoding" "$1"; }
+# from_program: standard input read in the program's encoding, in UTF-8.
+from_program() { iconv -f "$program_encoding" -t UTF-8 -c; }
+
+# in_program TEXT: TEXT (UTF-8 here) as an argument or a file name must be
+# spelled for the program under test: Wine converts for the Windows
+# program itself; the POSIX program takes the locale's bytes.
+in_program() {
+  if [ "$PIXDIM_TARGET" = windows ]; then
+    printf '%s' "$1"
+  else
+    printf '%s' "$1" | iconv -f UTF-8 -t "$program_encoding"
+  fi
+}
 
 # run_program DIR ARGS...: runs the program with its standard input closed
 # to a terminal, leaving DIR/out, DIR/err and DIR/code.  PIXDIM_PROGRAM
@@ -74,7 +105,7 @@ run_program() {
 expect_bytes() {
   if cmp -s "$3" "$4"; then return 0; fi
   echo "FAIL $1: $2 differs"
-  diff <(from_sjis <"$4") <(from_sjis <"$3") | head -n 40
+  diff <(from_program <"$4") <(from_program <"$3") | head -n 40
   return 1
 }
 
@@ -109,8 +140,8 @@ expect_stream() {
   local expected=$e2e_scratch/expected.$$
   case $4 in
     -) : >"$expected" ;;
-    =*) printf '%s' "${4#=}" | iconv -f UTF-8 -t CP932 >"$expected" ;;
-    *) to_sjis "$GOLDEN_DIR/$4" >"$expected" ;;
+    =*) printf '%s' "${4#=}" | iconv -f UTF-8 -t "$program_encoding" >"$expected" ;;
+    *) to_program "$GOLDEN_DIR/$4" >"$expected" ;;
   esac
   expect_bytes "$1" "$2" "$3" "$expected"
 }

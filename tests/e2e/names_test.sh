@@ -8,17 +8,6 @@ work=$e2e_scratch/names
 mkdir -p "$work"
 cd "$work" || exit 1
 
-# in_program TEXT: TEXT (UTF-8 here) as the program under test must be
-# given it: the Windows program gets it through Wine, which converts to
-# code page 932 itself; the POSIX program takes Shift-JIS bytes as they are.
-in_program() {
-  if [ "$PIXDIM_TARGET" = windows ]; then
-    printf '%s' "$1"
-  else
-    printf '%s' "$1" | iconv -f UTF-8 -t CP932
-  fi
-}
-
 dir=$(in_program 表)
 mkdir -p "$dir" "$(in_program 表示)"
 cp "$PIXDIM_FIXTURES/photo1.jpg" "$dir/b.jpg"
@@ -36,6 +25,34 @@ check kanji_names_aligned 2 "=表示/画像.jpg  640x480 24bit 72dpi 1/23.0 B JF
 check kanji_size_only 0 "=表示/画像.jpg 640x480
 表/b.jpg      640x480
 " - /v=ns "$(in_program 表示/画像.jpg)" "$(in_program 表/b.jpg)"
+
+# Half-width katakana are one byte and one column each.
+kana=$(in_program ｶﾒﾗ)
+mkdir -p kana
+cp "$PIXDIM_FIXTURES/photo1.jpg" "kana/$kana.jpg"
+cp "$PIXDIM_FIXTURES/scan_0002.jpg" "kana/$(in_program 表).jpg"
+check kana_names_aligned 0 "=kana/ｶﾒﾗ.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+kana/表.jpg  1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+" - /ag- "kana/$kana.jpg" "kana/$(in_program 表).jpg"
+
+# A name with a character that code page 932 lacks (an emoji) is shown with
+# "?" for it, counted as one byte, and still opened by its own bytes; so is
+# a name whose bytes are no text of the locale at all.
+if [ "$PIXDIM_TARGET" = windows ] || [ "$program_encoding" = UTF-8 ]; then
+  mkdir -p beyond
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "beyond/😀.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "beyond/$(in_program ｶ).jpg"
+  check name_beyond_code_page 0 "=beyond/?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+beyond/ｶ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+" - "beyond/*.jpg"
+fi
+if ! posix_only invalid_bytes_in_a_name "Wine passes only text"; then
+  if [ "$program_encoding" = UTF-8 ]; then
+    cp "$PIXDIM_FIXTURES/photo1.jpg" "$(printf 'bad\xff\xfe.jpg')"
+    check invalid_bytes_in_a_name 0 "=bad??.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "$(printf 'bad\xff\xfe.jpg')"
+  fi
+fi
 
 if [ "$PIXDIM_TARGET" = windows ]; then
   check kanji_backslash_prefix 0 "=表\\A.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02

@@ -1,0 +1,243 @@
+// Conversions between code page 932 and the locale's encoding, with iconv.
+
+#include "platform/boundary-posix.h"
+
+#include <errno.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/platform.h"
+
+namespace {
+
+const iconv_t noConversion = reinterpret_cast<iconv_t>(-1);
+
+// One direction of conversion, and a way to tell, where it fails, a
+// character that the target lacks from a byte that is no character.
+struct Direction {
+  iconv_t convert = noConversion;
+  iconv_t decode = noConversion;  // source to UTF-32, to measure a character
+};
+
+struct Boundary {
+  bool passThrough = true;  // the locale speaks code page 932 itself
+  Direction inward;         // native to code page 932
+  Direction outward;        // code page 932 to native
+  char pendingLead[2] = {0, 0};  // a lead byte left at the end of a write
+  bool pending[2] = {false, false};
+};
+Boundary boundary;
+
+// Native spellings of path components that do not survive the round trip.
+std::unordered_map<std::string, std::string> nativeSpelling;
+
+bool speaksCodePage932(const char* codeset) {
+  static const char* const names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS",
+                                      "CP932",     "WINDOWS-31J", "MS_KANJI"};
+  for (const char* name : names)
+    if (strcasecmp(codeset, name) == 0) return true;
+  return false;
+}
+
+Direction openDirection(const char* to, const char* from) {
+  Direction direction;
+  direction.convert = iconv_open(to, from);
+  direction.decode = iconv_open("UTF-32LE", from);
+  return direction;
+}
+
+void reset(iconv_t descriptor) {
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Bytes of the character at `at` that `decode` accepts (up to 4), or 0
+// when no length makes a character: then the byte is no character at all.
+size_t characterLength(iconv_t decode, const char* at, size_t left) {
+  for (size_t length = 1; length <= 4 && length <= left; ++length) {
+    reset(decode);
+    char* input = const_cast<char*>(at);
+    size_t inputLeft = length;
+    char output[16];
+    char* out = output;
+    size_t room = sizeof output;
+    if (iconv(decode, &input, &inputLeft, &out, &room) != static_cast<size_t>(-1) &&
+        inputLeft == 0)
+      return length;
+  }
+  return 0;
+}
+
+bool isAscii(const char* text, size_t length) {
+  for (size_t index = 0; index < length; ++index)
+    if (static_cast<unsigned char>(text[index]) >= 0x80) return false;
+  return true;
+}
+
+// Converts all of the input; every character the target lacks and every
+// byte that is no character becomes one "?".
+std::string convertLeniently(const Direction& direction, const char* text,
+                             size_t length) {
+  if (isAscii(text, length)) return std::string(text, length);
+  std::string result;
+  result.reserve(length * 2);
+  reset(direction.convert);
+  char* input = const_cast<char*>(text);
+  size_t left = length;
+  while (left > 0) {
+    char buffer[512];
+    char* out = buffer;
+    size_t room = sizeof buffer;
+    size_t status = iconv(direction.convert, &input, &left, &out, &room);
+    result.append(buffer, static_cast<size_t>(out - buffer));
+    if (status != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    size_t skip = characterLength(direction.decode, input, left);
+    if (skip == 0) skip = 1;
+    result += '?';
+    input += skip;
+    left -= skip;
+    reset(direction.convert);
+  }
+  return result;
+}
+
+// Remembers, component by component, the native spelling of a text whose
+// program spelling does not convert back to it.  "/" is one byte and the
+// same character in both encodings, so the components pair up.
+void rememberSpelling(const std::string& shown, const std::string& native) {
+  size_t shownStart = 0, nativeStart = 0;
+  for (;;) {
+    size_t shownEnd = shown.find('/', shownStart);
+    size_t nativeEnd = native.find('/', nativeStart);
+    std::string shownPart = shown.substr(shownStart, shownEnd - shownStart);
+    std::string nativePart = native.substr(nativeStart, nativeEnd - nativeStart);
+    std::string back = convertLeniently(boundary.outward, shownPart.data(),
+                                        shownPart.size());
+    if (back != nativePart) nativeSpelling[shownPart] = nativePart;
+    if (shownEnd == std::string::npos || nativeEnd == std::string::npos) return;
+    shownStart = shownEnd + 1;
+    nativeStart = nativeEnd + 1;
+  }
+}
+
+int streamIndex(FILE* stream) { return stream == stdout ? 0 : 1; }
+
+bool isLead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace
+
+void startBoundary() {
+  setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || *codeset == '\0' ||
+      strcmp(codeset, "ANSI_X3.4-1968") == 0)
+    codeset = "UTF-8";  // the C and POSIX locales
+  boundary.passThrough = speaksCodePage932(codeset);
+  if (boundary.passThrough) return;
+  boundary.inward = openDirection("CP932", codeset);
+  boundary.outward = openDirection(codeset, "CP932");
+  if (boundary.inward.convert == noConversion ||
+      boundary.outward.convert == noConversion)
+    boundary.passThrough = true;  // no way to convert: bytes as they are
+}
+
+std::string programTextOf(const char* native, size_t length) {
+  if (boundary.passThrough) return std::string(native, length);
+  std::string shown = convertLeniently(boundary.inward, native, length);
+  if (!isAscii(native, length)) rememberSpelling(shown, std::string(native, length));
+  return shown;
+}
+
+std::string programTextOf(const char* native) {
+  return programTextOf(native, strlen(native));
+}
+
+std::string nativePathOf(const char* programPath) {
+  size_t length = strlen(programPath);
+  // A name that lost characters shows "?" for them, so only a path with a
+  // "?" or beyond ASCII can stand for other native bytes.
+  if (boundary.passThrough || (isAscii(programPath, length) &&
+                               (nativeSpelling.empty() ||
+                                memchr(programPath, '?', length) == nullptr)))
+    return std::string(programPath, length);
+  std::string native;
+  const char* start = programPath;
+  for (;;) {
+    const char* end = strchr(start, '/');
+    std::string part(start, end ? static_cast<size_t>(end - start) : strlen(start));
+    auto known = nativeSpelling.find(part);
+    native += known != nativeSpelling.end()
+                  ? known->second
+                  : convertLeniently(boundary.outward, part.data(), part.size());
+    if (end == nullptr) return native;
+    native += '/';
+    start = end + 1;
+  }
+}
+
+void writeNativeText(FILE* stream, const char* bytes, size_t count) {
+  if (boundary.passThrough || count == 0) {
+    fwrite(bytes, 1, count, stream);
+    return;
+  }
+  int index = streamIndex(stream);
+  std::string text;
+  if (boundary.pending[index]) text += boundary.pendingLead[index];
+  text.append(bytes, count);
+  boundary.pending[index] = false;
+  // A lead byte at the very end may be the first half of a character
+  // whose second half comes with the next write.
+  size_t whole = text.size();
+  size_t at = 0;
+  while (at < text.size()) {
+    if (isLead(static_cast<unsigned char>(text[at]))) {
+      if (at + 1 == text.size()) {
+        whole = at;
+        break;
+      }
+      at += 2;
+    } else {
+      at += 1;
+    }
+  }
+  if (whole < text.size()) {
+    boundary.pendingLead[index] = text[whole];
+    boundary.pending[index] = true;
+  }
+  std::string native = convertLeniently(boundary.outward, text.data(), whole);
+  fwrite(native.data(), 1, native.size(), stream);
+}
+
+int keyOfNativeCharacter(const unsigned char* bytes, size_t count) {
+  if (count == 0) return 0;
+  std::string shown =
+      programTextOf(reinterpret_cast<const char*>(bytes), count);
+  return shown.empty() ? 0 : static_cast<unsigned char>(shown[0]);
+}
+
+// ---- The same conversions between code page 932 and UTF-8, for tests --
+
+namespace {
+
+std::string convertUtf8(bool toUtf8, const std::string& text) {
+  static Direction fromUtf8 = openDirection("CP932", "UTF-8");
+  static Direction toUtf8Direction = openDirection("UTF-8", "CP932");
+  return convertLeniently(toUtf8 ? toUtf8Direction : fromUtf8, text.data(),
+                          text.size());
+}
+
+}  // namespace
+
+std::string programTextFromUtf8(const std::string& utf8) {
+  return convertUtf8(false, utf8);
+}
+
+std::string utf8FromProgramText(const std::string& programText) {
+  return convertUtf8(true, programText);
+}

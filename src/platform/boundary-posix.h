@@ -1,0 +1,35 @@
+// The encoding boundary of the POSIX platform layer.  Inside, the program
+// speaks code page 932; outside, the locale's encoding.  Only the POSIX
+// platform layer includes this header.
+#ifndef PIXDIM_PLATFORM_BOUNDARY_POSIX_H_
+#define PIXDIM_PLATFORM_BOUNDARY_POSIX_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Reads the locale (LC_CTYPE) and prepares the conversions.  The C and
+// POSIX locales count as UTF-8; a Shift-JIS or code page 932 locale
+// passes every byte through unchanged.
+void startBoundary();
+
+// A native text (an argument, a directory entry, an environment value)
+// as the program sees it: a character code page 932 lacks becomes "?", a
+// byte that is no character of the locale becomes "?".  Every path
+// component whose spelling did not survive is remembered with its exact
+// native bytes, so that it reaches the file system as it was.
+std::string programTextOf(const char* native, size_t length);
+std::string programTextOf(const char* native);
+
+// The native spelling of a path the program hands to the file system.
+std::string nativePathOf(const char* programPath);
+
+// Writes program text to a stream in the locale's encoding.  A double-byte
+// character split between two calls is put together first.
+void writeNativeText(FILE* stream, const char* bytes, size_t count);
+
+// The program's byte for one key typed as the native bytes of one
+// character: its first code page 932 byte, or 0 when it has none.
+int keyOfNativeCharacter(const unsigned char* bytes, size_t count);
+
+#endif  // PIXDIM_PLATFORM_BOUNDARY_POSIX_H_
