@@ -10,6 +10,7 @@ source tools/windows.sh
 need_packages cmake g++ make googletest tmux $windows_build_packages $windows_test_packages
 
 echo "== Linux"
+need_locale ja_JP.sjis ja_JP SHIFT_JIS  # the end-to-end tests run in it too
 cmake -S . -B build -DPIXDIM_TESTS=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"

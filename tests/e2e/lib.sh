@@ -26,12 +26,15 @@ GOLDEN_DIR=$E2E_DIR/golden
 : "${PIXDIM_TARGET:=posix}"
 : "${PIXDIM_LOCALE:=C.UTF-8}"
 
-if [ "$PIXDIM_TARGET" = windows ]; then
-  program_encoding=CP932
-elif ! locale -a 2>/dev/null | grep -qix "$(echo "$PIXDIM_LOCALE" | sed 's/UTF-8$/utf8/I')"; then
+if ! locale -a 2>/dev/null | grep -qix "$(echo "$PIXDIM_LOCALE" | sed 's/UTF-8$/utf8/I')"; then
   echo "skip $(basename "$0"): the locale $PIXDIM_LOCALE is not installed"
   echo "0 passed, 0 failed"
   exit 0
+elif [ "$PIXDIM_TARGET" = windows ]; then
+  # Wine's own locale sets the system's ANSI code page; the program writes
+  # code page 932 into files and pipes whatever it is.
+  program_encoding=CP932
+  [ "$PIXDIM_LOCALE" = C.UTF-8 ] || export PIXDIM_WINE_LOCALE=$PIXDIM_LOCALE
 else
   export LC_ALL=$PIXDIM_LOCALE
   program_encoding=$(LC_ALL=$PIXDIM_LOCALE locale charmap 2>/dev/null)
