@@ -7,4 +7,4 @@ need_packages cmake g++ make
 cmake -S . -B build -DPIXDIM_TESTS=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target pixdim >/dev/null
 cd samples
-../build/pixdim /p *.jpg | iconv -f CP932 -t UTF-8
+../build/pixdim /p *.jpg

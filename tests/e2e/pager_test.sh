@@ -157,7 +157,9 @@ end
 
 # ---- Quit keys: the prompt row blanked, exit code 1 --------------------
 
-for key in Q q Escape; do
+# ﾀ is what the Q key gives in kana mode; a UTF-8 terminal sends it as
+# three bytes, which are one key.
+for key in Q q Escape ﾀ; do
   begin "quit key $key"
   start "quit-$key" "" $(names 1 60)
   expect_prompt_row 24 "before the key"
@@ -168,6 +170,45 @@ for key in Q q Escape; do
   terminal_restored
   end
 done
+
+# ---- ﾁ, the A key in kana mode, switches pausing off ---------------------
+
+begin "katakana chi switches pausing off"
+start kana-all "" $(names 1 60)
+expect_prompt_row 24 "before the key"
+press ﾁ
+expect_end 2
+expect_equal "every line shown" "$(all_rows | grep -c ':')" 60
+end
+
+# ---- Japanese names stay aligned on a UTF-8 terminal --------------------
+
+# A double-byte character takes two bytes and two columns, a half-width
+# katakana one of each, so the columns line up on the screen as they do in
+# bytes.
+if command -v python3 >/dev/null 2>&1; then
+  begin "japanese names aligned on the screen"
+  mkdir -p "$work/jp"
+  for name in 表 ｶﾒﾗ photo 表示画像; do
+    cp "$PIXDIM_FIXTURES/photo1.jpg" "$work/jp/$name.jpg"
+  done
+  start aligned "" /p jp/表.jpg jp/ｶﾒﾗ.jpg jp/photo.jpg jp/表示画像.jpg
+  expect_end 0
+  columns=$(screen | grep 'bit' | python3 -c '
+import sys, unicodedata
+def width(text):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+for line in sys.stdin:
+    print(width(line[:line.index("bit")]))' | sort -u | tr '\n' ' ')
+  expect_equal "lines" "$(screen | grep -c 'bit')" 4
+  expect_equal "columns where the bits end" "$columns" "$(screen | grep -m1 bit | python3 -c '
+import sys, unicodedata
+line = sys.stdin.readline()
+print(sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line[:line.index("bit")]))') "
+  end
+else
+  skip "japanese names aligned on the screen" "python3 is not installed"
+fi
 
 # ---- An arrow key is one key that continues ----------------------------
 
