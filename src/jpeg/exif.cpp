@@ -232,12 +232,16 @@ bool chooseByteOrder(FILE* stream, const TiffInfo& outputs) {
   return false;
 }
 
-// Runs the IFD's entries as counted, without an end-of-stream test: an IFD
-// cut short reads as all-bits-set values.  Returns the BitsPerSample total.
+// Runs the IFD's entries as counted: an IFD cut short reads as all-bits-set
+// values.  Once a read has met the end of the stream, the walk stops: every
+// later byte would read as 0xFF, and a tag that holds a 0xFF byte is none
+// the walk knows, so no further entry could change an output (or seek).
+// Stopping there spares 65535 entries of nothing after a count that lies.
+// Returns the BitsPerSample total.
 int32_t walkIfd(FILE* stream, int64_t base, const TiffInfo& outputs) {
   int32_t bitsTotal = 0;
   uint32_t entryCount = tiffReaders.read16(stream);
-  for (uint32_t entry = 0; entry < entryCount; ++entry) {
+  for (uint32_t entry = 0; entry < entryCount && feof(stream) == 0; ++entry) {
     switch (tiffReaders.read16(stream)) {
       case imageWidthTag:
         store(outputs.imageWidth, readTiffInteger(stream, nullptr));

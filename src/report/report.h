@@ -27,6 +27,10 @@ constexpr int argumentSkipped = 101;
 
 // ---- Printing pass ----------------------------------------------------
 
+// Whether standard output is a console, which decides how report lines show
+// control bytes; tests replace it.
+extern bool (*reportOutputIsConsole)();
+
 // The short label of a start-of-frame index (" B", " Sh", ... " dLa"); the
 // empty text for 4, 8, 12 and values outside 0-15.
 const char* processTypeLabel(int32_t processType);

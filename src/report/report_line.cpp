@@ -12,6 +12,19 @@
 
 ColumnWidths columnWidths;
 
+namespace {
+
+// What standard output is does not change during a run: asked once.
+bool outputIsConsoleOnce() {
+  static const bool console = outputIsConsole();
+  return console;
+}
+
+}  // namespace
+
+// Whether standard output is a console; tests replace it.
+bool (*reportOutputIsConsole)() = outputIsConsoleOnce;
+
 const char* processTypeLabel(int32_t processType) {
   // 4, 8 and 12 are DHT, JPG and DAC, never frames.
   static const char* const labels[16] = {
@@ -24,6 +37,29 @@ namespace {
 
 int32_t textLength(const char* text) {
   return static_cast<int32_t>(strlen(text));
+}
+
+// Names and identifiers come from anywhere, and a control byte in them
+// would act on a console instead of being shown (an escape byte starts a
+// sequence that may move the cursor, retitle the window or answer back).
+// On a console each one is shown as "?", one byte for one byte, so every
+// length and width stays.  No control byte is part of a Shift-JIS
+// character, so no character is cut.  Into a file or a pipe the bytes go
+// as they are.
+bool isControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+void replaceControlBytes(char* text) {
+  for (; *text != '\0'; ++text)
+    if (isControlByte(static_cast<unsigned char>(*text))) *text = '?';
+}
+
+// The copy of `text` that is shown; the caller releases it.  Only the
+// shown copy changes, never a path that is opened.
+char* shownCopy(const char* text, bool console) {
+  char* copy = duplicateString(text);
+  if (copy == nullptr) fatalStop("%s", outOfMemoryMessage);
+  if (console) replaceControlBytes(copy);
+  return copy;
 }
 
 // The texts of the full report line.  Every one has a bound far below its
@@ -113,26 +149,18 @@ void printFullLine(const char* nameText, int32_t nameWidth,
               texts.formatName, texts.version);
 }
 
-}  // namespace
-
-int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
-  int32_t nameField = maxOf(nameWidth, textLength(nameText));
-  FILE* stream = openFileForReading(path);
-  if (stream == nullptr) {
-    if (settings.warnError) {
-      pagerBeforeLine(nameField + 14, pagerPrompt);
-      pagedPrintf("%-*s:アクセス不能\n", nameWidth, nameText);
-    }
-    return 1;
-  }
-
+// The line of an open file: a warning, the short report or the full one.
+// Closes the stream.
+int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
+                 bool console) {
+  int32_t nameField = maxOf(nameWidth, textLength(shownName));
   JpegInfo info;
   ScanStatus status = inspectJpeg(stream, &info, true);
   if (status != success) {
     if (warningWanted(status)) {
       const char* message = statusMessage(status);
       pagerBeforeLine(nameField + textLength(message) + 2, pagerPrompt);
-      pagedPrintf("%-*s:%s\n", nameWidth, nameText, message);
+      pagedPrintf("%-*s:%s\n", nameWidth, shownName, message);
     }
     fclose(stream);
     return 1;
@@ -142,16 +170,34 @@ int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
     pagerBeforeLine(nameField + countDigits(static_cast<uint32_t>(info.width)) +
                         countDigits(static_cast<uint32_t>(info.height)) + 3,
                     pagerPrompt);
-    pagedPrintf("%-*s %dx%d\n", nameWidth, nameText, info.width, info.height);
+    pagedPrintf("%-*s %dx%d\n", nameWidth, shownName, info.width, info.height);
     fclose(stream);
     return 0;
   }
 
+  if (console) replaceControlBytes(info.formatName);
   ReportTexts texts;
   buildTexts(info, stream, &texts);  // closes the stream
   pagerBeforeLine(expectedFullLength(nameField, texts), pagerPrompt);
-  printFullLine(nameText, nameWidth, texts);
+  printFullLine(shownName, nameWidth, texts);
   return 0;
+}
+
+}  // namespace
+
+int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
+  bool console = reportOutputIsConsole();
+  char* shownName = shownCopy(nameText, console);
+  int result = 1;
+  FILE* stream = openFileForReading(path);
+  if (stream != nullptr) {
+    result = reportStream(stream, shownName, nameWidth, console);
+  } else if (settings.warnError) {
+    pagerBeforeLine(maxOf(nameWidth, textLength(shownName)) + 14, pagerPrompt);
+    pagedPrintf("%-*s:アクセス不能\n", nameWidth, shownName);
+  }
+  free(shownName);
+  return result;
 }
 
 int processArgument(const char* argument, int32_t nameWidth) {
@@ -161,9 +207,10 @@ int processArgument(const char* argument, int32_t nameWidth) {
 
   if (attributes == -1) {
     if (settings.warnNotExist) {
-      pagerBeforeLine(maxOf(nameWidth, textLength(argument)) + 10,
-                      pagerPrompt);
-      pagedPrintf("%-*s:存在せず\n", nameWidth, argument);
+      char* shown = shownCopy(argument, reportOutputIsConsole());
+      pagerBeforeLine(maxOf(nameWidth, textLength(shown)) + 10, pagerPrompt);
+      pagedPrintf("%-*s:存在せず\n", nameWidth, shown);
+      free(shown);
     }
     return 1;
   }

@@ -47,7 +47,11 @@ check wildcard_directory 2 "=dirs/data.jpg:異種ファイル
 # Memory that runs out while the names are expanded ends the run with 255
 # and a message: 2000 patterns over 500 names of 200 bytes ask for some
 # 200 MB, far past the 64 MB the program may take here.
-if ! posix_only out_of_memory_while_expanding "the memory limit is set with ulimit"; then
+# AddressSanitizer reserves terabytes of address space at start, which no
+# ulimit -v leaves room for: the sanitizer build (PIXDIM_SANITIZED=1) skips.
+if [ "${PIXDIM_SANITIZED:-}" = 1 ]; then
+  skip out_of_memory_while_expanding "ulimit -v leaves no room for AddressSanitizer"
+elif ! posix_only out_of_memory_while_expanding "the memory limit is set with ulimit"; then
   mkdir -p many
   (cd many && for i in $(seq 1 500); do : >"$(printf 'n%0199d' "$i")"; done)
   patterns=()

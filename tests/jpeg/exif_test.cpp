@@ -483,6 +483,27 @@ TEST(ExifIfd, EntryCountLargerThanTheIfdStillReturns) {
   EXPECT_EQ(out.xResolution, 300.0);
 }
 
+TEST(ExifRegression, EntryCountPastTheEndStopsWithTheValuesReadBeforeIt) {
+  // The walk stops once a read has met the end.  The entries before the end
+  // still count, and so does the last one, whose offset is cut by the end:
+  // its missing bytes read as 0xFF and the values there as all bits set.
+  for (bool little : kByteOrders) {
+    SCOPED_TRACE(orderName(little));
+    std::string tiff = TiffBuilder(little)
+                           .entryCount(65535)
+                           .shortEntry(282, 300)
+                           .entry(283, 5, 1, 0x00000100)
+                           .build();
+    size_t cut = 8 + 2 + 12 + 8 + 2;  // two bytes into the second offset
+    AllOutputs out;
+    EXPECT_EQ(readTiff(tiff.substr(0, cut), &out), success);
+    EXPECT_EQ(out.xResolution, 300.0);
+    EXPECT_EQ(out.yResolution, 1.0);  // 0xFFFFFFFF / 0xFFFFFFFF
+    EXPECT_EQ(out.resolutionUnit, 0);
+    EXPECT_EQ(out.colorCount, 1);
+  }
+}
+
 TEST(ExifRegression, OffsetsAreAddedToTheBaseIn64Bits) {
   // An IFD lies before the base, at stream offset 0.  The header's IFD0
   // offset added to the base reaches 2^32, past the end; a sum kept in 32

@@ -9,6 +9,8 @@
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 
+// The report line's console test; tests decide it.
+
 namespace {
 
 // A JFIF file of exactly `length` bytes with the given frame.
@@ -168,6 +170,91 @@ TEST_F(ReportLineTest, OverLongNameKeepsItsLastComponentWhole) {
   std::string file = dir.write(name + ".jpg", jfifFile(0, 8, 4, 4, 1, 0, 1, 1, 200));
   settings.sizeOnly = true;
   EXPECT_EQ(lineOf(file, 10), name + ".jpg 4x4\n");
+}
+
+// ---- Control bytes on a console -------------------------------------------
+
+bool onConsole() { return true; }
+bool intoFile() { return false; }
+
+// Every byte below 0x20 and 0x7F, between two Shift-JIS characters whose
+// trail bytes (0x5C, 0x7E) look like ASCII, and 0x80 and 0xFF.
+std::string everyControlByte() {
+  std::string text = "\x95\x5C";  // 表
+  for (int byte = 1; byte < 0x20; ++byte) text += static_cast<char>(byte);
+  text += "\x7F\x81\x7E\x80\xFF";
+  return text;
+}
+
+std::string asShownOnConsole(std::string text) {
+  for (char& byte : text)
+    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
+  return text;
+}
+
+class ConsoleSafetyTest : public ReportLineTest {
+ protected:
+  void SetUp() override {
+    ReportLineTest::SetUp();
+    saved = reportOutputIsConsole;
+  }
+  void TearDown() override { reportOutputIsConsole = saved; }
+  bool (*saved)() = nullptr;
+  // Runs `print` once for a console and once for a file; expects `text`
+  // followed by `rest` into the file, and on the console the same with
+  // every control byte of `text` as "?".
+  template <typename Print>
+  void expectBoth(Print print, const std::string& text, const char* rest) {
+    reportOutputIsConsole = onConsole;
+    EXPECT_EQ(print(), asShownOnConsole(text) + rest) << "on a console";
+    reportOutputIsConsole = intoFile;
+    EXPECT_EQ(print(), text + rest) << "into a file";
+  }
+};
+
+TEST_F(ConsoleSafetyTest, NameTextKeepsItsWidthWithQuestionMarks) {
+  std::string file = dir.write("a.jpg", jfifFile(0, 8, 4, 4, 1, 0, 1, 1, 200));
+  std::string name = "n" + everyControlByte();
+  settings.sizeOnly = true;
+  int32_t width = static_cast<int32_t>(name.size()) + 3;
+  expectBoth(
+      [&] {
+        CapturedOutput out;
+        reportFile(file.c_str(), name.c_str(), width);
+        return out.text();
+      },
+      name, "    4x4\n");
+}
+
+TEST_F(ConsoleSafetyTest, WarningLinesShowTheirNamesSafely) {
+  std::string missing = dir.file("gone\x1B]0;owned\x07.jpg");
+  expectBoth([&] { return lineOf(missing); }, missing, ":存在せず\n");
+  std::string unopened = dir.file("none.jpg");
+  expectBoth(
+      [&] {
+        CapturedOutput out;
+        reportFile(unopened.c_str(), "x\x1B[2J", 0);
+        return out.text();
+      },
+      "x\x1B[2J", ":アクセス不能\n");
+}
+
+TEST_F(ConsoleSafetyTest, FormatIdentifierIsShownSafely) {
+  std::string identifier = "Ev" + everyControlByte() + "il";
+  JpegBuilder b;
+  b.soi().app(2, identifier).sof(0, 8, 4, 4, 1);
+  std::string file = dir.write("f.jpg", b.bytes());
+  parseOption("/v=v");
+  expectBoth([&] { return lineOf(file); }, " " + identifier, "\n");
+}
+
+TEST_F(ConsoleSafetyTest, OpenedPathKeepsItsControlBytes) {
+  if (nativePathStyle != PathStyle::posix)
+    GTEST_SKIP() << "file names cannot hold control bytes here";
+  std::string file =
+      dir.write("e\x1B[1mx.jpg", jfifFile(0, 8, 4, 4, 1, 0, 1, 1, 200));
+  settings.sizeOnly = true;
+  expectBoth([&] { return lineOf(file); }, file, " 4x4\n");
 }
 
 TEST(ProcessTypeLabel, EveryStartOfFrameIndex) {

@@ -1,0 +1,23 @@
+# PIXDIM_SANITIZE builds everything (the program, the unit tests and the
+# tools the end-to-end tests use) with AddressSanitizer, its leak checker,
+# and UndefinedBehaviorSanitizer.  Every report ends the process, so a test
+# that provokes one fails.  tools/sanitize.sh builds and runs this build.
+
+option(PIXDIM_SANITIZE
+       "Build with AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer"
+       OFF)
+
+if(PIXDIM_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "PIXDIM_SANITIZE needs a Linux build (GCC or Clang)")
+  endif()
+  # float-cast-overflow is not part of "undefined" with GCC; it guards the
+  # conversions of densities and ratios to integers.  Float division by
+  # zero stays allowed: an infinite ratio is a documented result.
+  set(PIXDIM_SANITIZER_FLAGS
+      -fsanitize=address,undefined,float-cast-overflow
+      -fno-sanitize-recover=all)
+  add_compile_options(${PIXDIM_SANITIZER_FLAGS} -fno-omit-frame-pointer -g
+                      -D_GLIBCXX_ASSERTIONS)
+  add_link_options(${PIXDIM_SANITIZER_FLAGS})
+endif()
