@@ -1,50 +1,253 @@
 #!/usr/bin/env bash
-# Times pixdim over many copies of a small JPEG file, and the expansion of
-# a wildcard over a large directory.  It reports; it asserts nothing.
+# Times pixdim beside the header readers people use for the same job, and
+# beside the floor of the work itself: one stat, one open, one read of
+# 4 KiB and one close per file.  It reports; it asserts nothing.
 #
-#   bash bench/run.sh [FILES] [WILDCARD_NAMES]
+#   bash bench/run.sh
 #
-# FILES copies of samples/hopper.jpg (default 5000) are timed with the
-# default two-pass aligned report, with /ag (one pass) and with /v=ns
-# (name and size only); then WILDCARD_NAMES empty files (default 100000)
-# are listed by the program's own expansion of a quoted "*.jpg".
+# It builds pixdim (Release, in build-speed/) unless PIXDIM names a
+# program, installs the missing peers from Debian's packages (jhead,
+# jpeginfo, file, exiftool, identify), makes N copies of a small real JPEG
+# file with JFIF and Exif segments for every N, and runs every command on
+# them, interleaved, ROUNDS times; each number is the median of its runs.
+#
+# Settings, all optional, from the environment:
+#   PIXDIM         the program to time (default: a Release build of this tree)
+#   BENCH_COUNTS   the file counts (default "1000 10000 100000")
+#   BENCH_ROUNDS   runs of every command per count (default 5)
+#   BENCH_SAMPLE   the JPEG file to copy (default: easyexif/lens_info.jpg of
+#                  the shared corpus beside this tree, else samples/hopper.jpg)
+#   BENCH_WORK     scratch folder (default: a new one under TMPDIR, removed
+#                  at the end)
+#
+# The slowest peers are timed on fewer files (the "files" column says how
+# many): at 100 to 1,000 times the floor they would take minutes per run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-files=${1:-5000}
-names=${2:-100000}
-program=$PWD/build/pixdim
-[ -x "$program" ] || { echo "build first: bash tools/test.sh" >&2; exit 1; }
+root=$PWD
+counts=${BENCH_COUNTS:-1000 10000 100000}
+rounds=${BENCH_ROUNDS:-5}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pixdim-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/copies" "$work/names"
-for ((i = 0; i < files; i++)); do
-  cp samples/hopper.jpg "$work/copies/$(printf 'img%06d.jpg' "$i")"
+# ---- What is needed ------------------------------------------------------
+
+# shellcheck source=SCRIPTDIR/../tools/packages.sh
+source tools/packages.sh
+need_packages gcc jhead jpeginfo file libimage-exiftool-perl imagemagick
+if [ -z "${PIXDIM:-}" ]; then
+  need_packages cmake g++ make
+  # A new build folder leaves the tests out (they need googletest); one
+  # that exists keeps its own choice.
+  tests=-DPIXDIM_TESTS=OFF
+  [ -f build-speed/CMakeCache.txt ] && tests=
+  cmake -S . -B build-speed -DCMAKE_BUILD_TYPE=Release $tests >/dev/null
+  cmake --build build-speed -j"$(nproc)" --target pixdim >/dev/null
+  PIXDIM=$root/build-speed/pixdim
+fi
+[ -x "$PIXDIM" ] || { echo "no program at $PIXDIM" >&2; exit 1; }
+
+# 100,000 names of 14 bytes and their pointers pass the 2 MiB that the
+# default stack size leaves for the arguments of a new program.
+ulimit -s unlimited 2>/dev/null || ulimit -s 65536 2>/dev/null || true
+# One locale for every run: the encodings are converted as on a usual
+# desktop (UTF-8 outside, code page 932 inside pixdim).
+if locale -a 2>/dev/null | grep -qix 'c.utf-\?8'; then export LC_ALL=C.UTF-8; fi
+
+work=${BENCH_WORK:-}
+if [ -z "$work" ]; then
+  work=$(mktemp -d "${TMPDIR:-/tmp}/pixdim-bench.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+fi
+mkdir -p "$work"
+cc -O2 -o "$work/floor" bench/floor.c
+cc -O2 -o "$work/timer" bench/timer.c
+
+sample=${BENCH_SAMPLE:-}
+sample_note=
+if [ -z "$sample" ]; then
+  sample=$root/../shared/corpus/easyexif/lens_info.jpg
+  if [ ! -f "$sample" ]; then
+    sample=$root/samples/hopper.jpg
+    sample_note=" (the shared corpus is absent: this sample has JFIF only, no Exif)"
+  fi
+fi
+cp "$sample" "$work/sample.jpg"
+sample_bytes=$(wc -c <"$work/sample.jpg")
+
+# ---- The commands ---------------------------------------------------------
+
+# label|most files it is timed on (0: all)|command and options
+commands=(
+  "floor (stat, open, read 4 KiB, close)|0|$work/floor"
+  "pixdim (aligned, two passes)|0|$PIXDIM"
+  "pixdim /ag (one pass)|0|$PIXDIM /ag"
+  "pixdim /v=ns (name and size)|0|$PIXDIM /v=ns"
+  "jhead -c|0|jhead -c"
+  "jpeginfo|0|jpeginfo"
+  "file -b|10000|file -b"
+  "exiftool -fast2|1000|exiftool -fast2"
+  "identify -ping|10000|identify -ping"
+)
+
+# make_copies DIR COUNT: COUNT copies of the sample, img000000.jpg on.
+make_copies() {
+  mkdir -p "$1"
+  # shellcheck disable=SC2016  # the inner shell expands its own arguments
+  (cd "$1" && seq -f 'img%06g.jpg' 0 $(($2 - 1)) |
+    xargs -n 1000 sh -c 'tee "$@" <"$0" >/dev/null' "$work/sample.jpg")
+}
+
+# median FILE: the median of the numbers in FILE, one a line.
+median() {
+  sort -n "$1" | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print 0; exit }
+    m = int((NR + 1) / 2)
+    print (NR % 2) ? v[m] : (v[m] + v[m + 1]) / 2 }'
+}
+
+# run_timed RESULT_PREFIX COMMAND...: one run; appends the microseconds and
+# the peak KiB to RESULT_PREFIX.us and RESULT_PREFIX.kib.
+run_timed() {
+  local prefix=$1
+  shift
+  local us kib status
+  read -r us kib status < <("$work/timer" "$work/out" "$@")
+  if [ "$status" != 0 ] && [ ! -e "$prefix.warned" ]; then
+    echo "  note: '$1' ended with status $status" >&2
+    : >"$prefix.warned"
+  fi
+  echo "$us" >>"$prefix.us"
+  echo "$kib" >>"$prefix.kib"
+}
+
+declare -A per_file  # "count:index" -> microseconds per file
+declare -A run_us    # "count:index" -> median microseconds of a run
+declare -A peak_kib  # "count:index" -> peak KiB
+declare -A start_us  # "index" -> median microseconds on one file
+
+# bench_count N: times every command on N files and prints the table.
+bench_count() {
+  local count=$1
+  local dir=$work/files$count
+  make_copies "$dir" "$count"
+  cd "$dir"
+  local names=(img*.jpg)
+  # Reading every file once first: the page cache holds them all, and the
+  # access times of the new copies are set, which a first read writes.
+  "$work/timer" /dev/null "$work/floor" "${names[@]}" >/dev/null
+  local results=$work/results$count
+  rm -rf "$results"
+  mkdir "$results"
+  local total=${#commands[@]} round index
+  for ((round = 0; round < rounds; round++)); do
+    for ((step = 0; step < total; step++)); do
+      index=$(((step + round) % total))  # every round starts elsewhere
+      local cap command
+      IFS='|' read -r _ cap command <<<"${commands[$index]}"
+      local used=$count
+      if [ "$cap" -gt 0 ] && [ "$cap" -lt "$count" ]; then used=$cap; fi
+      # shellcheck disable=SC2086  # the command holds its options
+      run_timed "$results/$index" $command "${names[@]:0:$used}"
+      echo "$used" >"$results/$index.files"
+    done
+  done
+
+  printf '\n%s files: median of %s runs\n' "$count" "$rounds"
+  printf '%-38s %7s %9s %8s %9s %9s\n' command files "us/file" "x floor" \
+    "x pixdim" "peak MiB"
+  local floor_per pixdim_per
+  floor_per=$(awk -v us="$(median "$results/0.us")" \
+    -v n="$(cat "$results/0.files")" 'BEGIN { print us / n }')
+  pixdim_per=$(awk -v us="$(median "$results/1.us")" \
+    -v n="$(cat "$results/1.files")" 'BEGIN { print us / n }')
+  for ((index = 0; index < total; index++)); do
+    local label files us kib
+    IFS='|' read -r label _ _ <<<"${commands[$index]}"
+    files=$(cat "$results/$index.files")
+    us=$(median "$results/$index.us")
+    kib=$(sort -n "$results/$index.kib" | tail -1)
+    per_file[$count:$index]=$(awk -v us="$us" -v n="$files" 'BEGIN { print us / n }')
+    run_us[$count:$index]=$us
+    peak_kib[$count:$index]=$kib
+    awk -v label="$label" -v n="$files" -v us="$us" -v kib="$kib" \
+      -v floor="$floor_per" -v pixdim="$pixdim_per" 'BEGIN {
+        per = us / n
+        printf "%-38s %7d %9.2f %8.2f %9.2f %9.1f\n",
+          label, n, per, per / floor, per / pixdim, kib / 1024 }'
+  done
+  cd "$root"
+}
+
+# ---- The run ------------------------------------------------------------
+
+echo "pixdim benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "machine: $(uname -srm), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //')"
+echo "program: $PIXDIM ($(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo 'no git')$(git -C "$root" diff --quiet 2>/dev/null || echo ', changed'))"
+echo "sample: $(basename "$sample"), $sample_bytes bytes$sample_note"
+echo "locale: ${LC_ALL:-${LANG:-C}}; output to $work/out"
+
+# The cost of starting each program, on one file: part of every run, and
+# the larger part of the smaller counts.
+make_copies "$work/one" 1
+cd "$work/one"
+echo
+echo "start-up: one file, median of $rounds runs"
+for ((index = 0; index < ${#commands[@]}; index++)); do
+  IFS='|' read -r label _ command <<<"${commands[$index]}"
+  : >"$work/one/$index.us"; : >"$work/one/$index.kib"
+  for ((round = 0; round < rounds; round++)); do
+    # shellcheck disable=SC2086  # the command holds its options
+    run_timed "$work/one/$index" $command img000000.jpg
+  done
+  start_us[$index]=$(median "$work/one/$index.us")
+  awk -v label="$label" -v us="${start_us[$index]}" \
+    'BEGIN { printf "%-38s %9.2f ms\n", label, us / 1000 }'
+done
+cd "$root"
+
+for count in $counts; do
+  bench_count "$count"
 done
 
-# seconds COMMAND...: wall-clock seconds of the best of three runs.
-seconds() {
-  local best=0 start elapsed
-  for _ in 1 2 3; do
-    start=${EPOCHREALTIME/./}
-    "$@" >/dev/null 2>&1 || true
-    elapsed=$((${EPOCHREALTIME/./} - start))
-    if [ "$best" = 0 ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
+# ---- Growth --------------------------------------------------------------
+
+echo
+echo "pixdim as the count grows: us per file of the whole run, and beyond the"
+echo "start-up ((run - start-up) / (files - 1)), which stays the same where the"
+echo "time grows linearly; peak memory beyond the floor's, which holds the same"
+echo "argument list"
+for index in 1 2 3; do
+  IFS='|' read -r label _ _ <<<"${commands[$index]}"
+  echo "$label"
+  for count in $counts; do
+    awk -v c="$count" -v p="${per_file[$count:$index]}" \
+      -v us="${run_us[$count:$index]}" -v start="${start_us[$index]}" \
+      -v kib="${peak_kib[$count:$index]}" -v floor="${peak_kib[$count:0]}" \
+      'BEGIN { printf "  %7d files: %6.2f us/file, %6.2f beyond the start-up, %5.1f MiB beyond the floor\n",
+        c, p, (us - start) / (c - 1), (kib - floor) / 1024 }'
   done
-  awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }'
-}
+done
 
-report() {  # LABEL SECONDS COUNT
-  awk -v label="$1" -v s="$2" -v n="$3" \
-    'BEGIN { printf "%-36s %8.3f s %8.2f us/file\n", label, s, s * 1e6 / n }'
-}
+# ---- Wildcard expansion --------------------------------------------------
 
-cd "$work/copies"
-report "default (two passes, aligned)" "$(seconds "$program" /p *.jpg)" "$files"
-report "/ag (one pass)" "$(seconds "$program" /p /ag *.jpg)" "$files"
-report "/v=ns (name and size)" "$(seconds "$program" /p /v=ns *.jpg)" "$files"
-
-cd "$work/names"
-seq -f 'n%06g.jpg' 1 "$names" | xargs touch
-report "wildcard *.jpg over $names names" \
-  "$(seconds "$program" /p /V-e '*.jpg')" "$names"
+last=${counts##* }
+cd "$work/files$last"
+names=(img*.jpg)
+: >"$work/expanded.us"; : >"$work/expanded.kib"
+: >"$work/shell.us"; : >"$work/shell.kib"
+: >"$work/glob.us"; : >"$work/glob.kib"
+for ((round = 0; round < rounds; round++)); do
+  run_timed "$work/shell" "$PIXDIM" /ag "${names[@]}"
+  run_timed "$work/expanded" "$PIXDIM" /ag '*.jpg'
+  run_timed "$work/glob" bash -c 'set -- *.jpg; echo $#'
+done
+cd "$root"
+echo
+echo "wildcard expansion of $last names in one directory (median of $rounds runs)"
+awk -v shell="$(median "$work/shell.us")" -v own="$(median "$work/expanded.us")" \
+  -v glob="$(median "$work/glob.us")" -v n="$last" \
+  -v shellkib="$(sort -n "$work/shell.kib" | tail -1)" \
+  -v ownkib="$(sort -n "$work/expanded.kib" | tail -1)" 'BEGIN {
+    printf "%-46s %9.1f ms %7.1f MiB\n", "pixdim /ag, names expanded by the shell", shell / 1000, shellkib / 1024
+    printf "%-46s %9.1f ms %7.1f MiB\n", "pixdim /ag \"*.jpg\", expanded by pixdim", own / 1000, ownkib / 1024
+    printf "%-46s %9.1f ms (%.2f us per name)\n", "  the expansion itself (the difference)", (own - shell) / 1000, (own - shell) / n
+    printf "%-46s %9.1f ms\n", "bash expanding *.jpg, for comparison", glob / 1000 }'

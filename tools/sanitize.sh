@@ -20,12 +20,7 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=99:
 export UBSAN_OPTIONS=halt_on_error=1:exitcode=99:print_stacktrace=1:color=never
 export PIXDIM_SANITIZED=1
 
-# Known and reported: platformStart hands main a new argument vector on the
-# heap, and nothing keeps a pointer to it once the wildcard expansion has
-# replaced it.  Remove this once the platform layer keeps it.
-mkdir -p build-sanitize
-printf 'leak:platformStart\n' >build-sanitize/lsan.supp
-export LSAN_OPTIONS=suppressions=$PWD/build-sanitize/lsan.supp:print_suppressions=0
+export LSAN_OPTIONS=print_suppressions=0
 
 CXX=g++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DPIXDIM_SANITIZE=ON -DPIXDIM_TESTS=ON

@@ -32,7 +32,7 @@ struct Scan {
 };
 
 bool streamFailed(FILE* stream) {
-  return feof(stream) != 0 || ferror(stream) != 0;
+  return streamAtEnd(stream) || streamInError(stream);
 }
 
 // 0xC0-0xCF are the start-of-frame codes except three that share the range
@@ -62,7 +62,7 @@ int64_t readPayloadSize(FILE* stream) {
 bool readIdentifier(FILE* stream, char* buffer, int64_t* length) {
   int64_t count = 0;
   int byte;
-  while ((byte = getc(stream)) != EOF && byte != 0) {
+  while ((byte = streamByte(stream)) != EOF && byte != 0) {
     if (count < kIdentifierBufferSize - 1) buffer[count] = static_cast<char>(byte);
     ++count;
   }
@@ -82,13 +82,13 @@ void keepFormatName(Scan& scan, const char* identifier) {
 // Ydensity(2) thumbnail width(1) height(1), 14 payload bytes in all with
 // the identifier.  A stream that ends here shows at the top of the walk.
 void readJfifFields(Scan& scan) {
-  int major = getc(scan.stream);
-  int minor = getc(scan.stream);
-  int units = getc(scan.stream);
+  int major = streamByte(scan.stream);
+  int minor = streamByte(scan.stream);
+  int units = streamByte(scan.stream);
   uint32_t xDensity = readUint16BE(scan.stream);
   uint32_t yDensity = readUint16BE(scan.stream);
-  getc(scan.stream);  // thumbnail width
-  getc(scan.stream);  // thumbnail height
+  streamByte(scan.stream);  // thumbnail width
+  streamByte(scan.stream);  // thumbnail height
   if (scan.wantFormat) {
     scan.info->versionMajor = major;
     scan.info->versionMinor = minor;
@@ -107,7 +107,7 @@ bool readApp0(Scan& scan) {
   if (strcmp(scan.identifier, "JFXX") == 0) {
     // The extension segment names the format even after a JFIF segment.
     if (scan.wantFormat) memcpy(scan.info->formatName, "JFXX", 5);
-    getc(scan.stream);  // extension code
+    streamByte(scan.stream);  // extension code
     skipRest(scan.stream, payload, 6);
     return true;
   }
@@ -155,7 +155,7 @@ bool readApp1(Scan& scan) {
     return true;
   }
   if (payloadStart < 0) return false;  // no way back to the segment's end
-  getc(scan.stream);                   // pad byte
+  streamByte(scan.stream);  // pad byte
   readExifDensity(scan);
   streamSeek(scan.stream, payloadStart + payload, SEEK_SET);
   return true;
@@ -192,11 +192,11 @@ int nextMarkerCode(FILE* stream) {
   for (;;) {
     int byte;
     do {
-      byte = getc(stream);
+      byte = streamByte(stream);
       if (streamFailed(stream)) return -1;
     } while (byte != kMarkerPrefix);
     do {
-      byte = getc(stream);
+      byte = streamByte(stream);
       if (streamFailed(stream)) return -1;
     } while (byte == kMarkerPrefix);
     if (byte != kStuffedZero) return byte;
@@ -208,10 +208,10 @@ int nextMarkerCode(FILE* stream) {
 ScanStatus readFrameHeader(FILE* stream, JpegInfo* info) {
   if (streamFailed(stream)) return readFailure;
   readUint16BE(stream);  // Lf
-  int precision = getc(stream);
+  int precision = streamByte(stream);
   uint32_t lines = readUint16BE(stream);
   uint32_t samplesPerLine = readUint16BE(stream);
-  int components = getc(stream);
+  int components = streamByte(stream);
   if (streamFailed(stream)) return readFailure;
   info->height = static_cast<int32_t>(lines);
   info->width = static_cast<int32_t>(samplesPerLine);
@@ -222,8 +222,8 @@ ScanStatus readFrameHeader(FILE* stream, JpegInfo* info) {
 }  // namespace
 
 uint32_t readUint16BE(FILE* stream) {
-  int high = getc(stream);
-  int low = getc(stream);
+  int high = streamByte(stream);
+  int low = streamByte(stream);
   if (high == EOF || low == EOF) return 0xFFFF;
   return static_cast<uint32_t>(high) << 8 | static_cast<uint32_t>(low);
 }
@@ -258,8 +258,8 @@ ScanStatus inspectJpeg(FILE* stream, JpegInfo* info, bool wantFormat) {
   *info = JpegInfo{};
   if (stream == nullptr || streamFailed(stream)) return readFailure;
   // Push-back fails exactly when the read gave the end-of-file value.
-  if (ungetc(getc(stream), stream) == EOF) return emptyFile;
-  if (getc(stream) != kMarkerPrefix || getc(stream) != kStartOfImage)
+  if (ungetc(streamByte(stream), stream) == EOF) return emptyFile;
+  if (streamByte(stream) != kMarkerPrefix || streamByte(stream) != kStartOfImage)
     return foreignFile;
   ScanStatus status = scanMarkers(stream, info, wantFormat);
   if (status != success) return status;

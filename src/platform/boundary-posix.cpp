@@ -8,6 +8,7 @@
 #include <locale.h>
 #include <strings.h>
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -72,19 +73,27 @@ size_t characterLength(iconv_t decode, const char* at, size_t left) {
   return 0;
 }
 
+// Every line of output is tested, so eight bytes are tested at a time.
 bool isAscii(const char* text, size_t length) {
-  for (size_t index = 0; index < length; ++index)
+  size_t index = 0;
+  for (; index + 8 <= length; index += 8) {
+    uint64_t word;
+    memcpy(&word, text + index, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) return false;
+  }
+  for (; index < length; ++index)
     if (static_cast<unsigned char>(text[index]) >= 0x80) return false;
   return true;
 }
 
-// Converts all of the input; every character the target lacks and every
-// byte that is no character becomes one "?".
-std::string convertLeniently(const Direction& direction, const char* text,
-                             size_t length) {
-  if (isAscii(text, length)) return std::string(text, length);
-  std::string result;
-  result.reserve(length * 2);
+// Converts all of the input into *result, which it replaces; every
+// character the target lacks and every byte that is no character becomes
+// one "?".
+void convertInto(const Direction& direction, const char* text, size_t length,
+                 std::string* result) {
+  result->assign(text, isAscii(text, length) ? length : 0);
+  if (result->size() == length) return;
+  result->reserve(length * 2);
   reset(direction.convert);
   char* input = const_cast<char*>(text);
   size_t left = length;
@@ -93,15 +102,21 @@ std::string convertLeniently(const Direction& direction, const char* text,
     char* out = buffer;
     size_t room = sizeof buffer;
     size_t status = iconv(direction.convert, &input, &left, &out, &room);
-    result.append(buffer, static_cast<size_t>(out - buffer));
+    result->append(buffer, static_cast<size_t>(out - buffer));
     if (status != static_cast<size_t>(-1) || errno == E2BIG) continue;
     size_t skip = characterLength(direction.decode, input, left);
     if (skip == 0) skip = 1;
-    result += '?';
+    *result += '?';
     input += skip;
     left -= skip;
     reset(direction.convert);
   }
+}
+
+std::string convertLeniently(const Direction& direction, const char* text,
+                             size_t length) {
+  std::string result;
+  convertInto(direction, text, length, &result);
   return result;
 }
 
@@ -158,14 +173,32 @@ std::string programTextOf(const char* native) {
   return programTextOf(native, strlen(native));
 }
 
+bool isProgramText(const char* native) {
+  return boundary.passThrough || isAscii(native, strlen(native));
+}
+
+namespace {
+
+// A name that lost characters shows "?" for them, so only a path with a
+// "?" or beyond ASCII can stand for other native bytes.
+bool spelledAlike(const char* programPath, size_t length) {
+  return boundary.passThrough ||
+         (isAscii(programPath, length) &&
+          (nativeSpelling.empty() ||
+           memchr(programPath, '?', length) == nullptr));
+}
+
+}  // namespace
+
+const char* nativePathFor(const char* programPath, std::string* storage) {
+  if (spelledAlike(programPath, strlen(programPath))) return programPath;
+  *storage = nativePathOf(programPath);
+  return storage->c_str();
+}
+
 std::string nativePathOf(const char* programPath) {
   size_t length = strlen(programPath);
-  // A name that lost characters shows "?" for them, so only a path with a
-  // "?" or beyond ASCII can stand for other native bytes.
-  if (boundary.passThrough || (isAscii(programPath, length) &&
-                               (nativeSpelling.empty() ||
-                                memchr(programPath, '?', length) == nullptr)))
-    return std::string(programPath, length);
+  if (spelledAlike(programPath, length)) return std::string(programPath, length);
   std::string native;
   const char* start = programPath;
   for (;;) {
@@ -182,12 +215,16 @@ std::string nativePathOf(const char* programPath) {
 }
 
 void writeNativeText(FILE* stream, const char* bytes, size_t count) {
-  if (boundary.passThrough || count == 0) {
+  int index = streamIndex(stream);
+  // ASCII is the same bytes in every encoding the boundary speaks.
+  if (boundary.passThrough || count == 0 ||
+      (!boundary.pending[index] && isAscii(bytes, count))) {
     fwrite(bytes, 1, count, stream);
     return;
   }
-  int index = streamIndex(stream);
-  std::string text;
+  // Kept from line to line, so that their room is taken once.
+  static std::string text, native;
+  text.clear();
   if (boundary.pending[index]) text += boundary.pendingLead[index];
   text.append(bytes, count);
   boundary.pending[index] = false;
@@ -210,7 +247,7 @@ void writeNativeText(FILE* stream, const char* bytes, size_t count) {
     boundary.pendingLead[index] = text[whole];
     boundary.pending[index] = true;
   }
-  std::string native = convertLeniently(boundary.outward, text.data(), whole);
+  convertInto(boundary.outward, text.data(), whole, &native);
   fwrite(native.data(), 1, native.size(), stream);
 }
 

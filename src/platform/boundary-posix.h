@@ -21,8 +21,16 @@ void startBoundary();
 std::string programTextOf(const char* native, size_t length);
 std::string programTextOf(const char* native);
 
+// True when a native text is the same bytes as the program's text (ASCII,
+// or a locale that speaks code page 932), so that it needs no conversion.
+bool isProgramText(const char* native);
+
 // The native spelling of a path the program hands to the file system.
 std::string nativePathOf(const char* programPath);
+
+// The same, without a copy where none is needed: `programPath` itself when
+// its native spelling is the same bytes, else the spelling put in *storage.
+const char* nativePathFor(const char* programPath, std::string* storage);
 
 // Writes program text to a stream in the locale's encoding.  A double-byte
 // character split between two calls is put together first.

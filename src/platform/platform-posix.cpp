@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +23,7 @@
 extern char** environ;
 
 const PathStyle nativePathStyle = PathStyle::posix;
+const bool namesStoredAsTyped = true;
 
 // ---- Process ----------------------------------------------------------
 
@@ -51,21 +53,40 @@ char* heapCopy(const std::string& text) {
   return copy;
 }
 
+// Into a file or a pipe the report is written in large blocks; a terminal
+// keeps the C library's line buffering, so that each line shows at once.
+void bufferStandardOutput() {
+  static char buffer[64 * 1024];
+  if (!outputIsConsole()) setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
 }  // namespace
 
 void platformStart(int* argumentCount, char*** arguments) {
   // Output to a pipe that closes early ends the run quietly.
   signal(SIGPIPE, SIG_DFL);
+  bufferStandardOutput();
   startBoundary();
+  // Arguments that read the same need no copy, and a vector of them none:
+  // the process's own vector and strings live to the end as well.
+  int first = 0;
+  while (first < *argumentCount && isProgramText((*arguments)[first])) ++first;
+  if (first == *argumentCount) return;
   char** converted =
       static_cast<char**>(malloc(sizeof(char*) * (*argumentCount + 1)));
   if (converted == nullptr) return;  // the arguments stay as they came
   for (int index = 0; index < *argumentCount; ++index) {
-    converted[index] = heapCopy(programTextOf((*arguments)[index]));
-    if (converted[index] == nullptr) converted[index] = (*arguments)[index];
+    char* native = (*arguments)[index];
+    converted[index] = index < first || isProgramText(native)
+                           ? native
+                           : heapCopy(programTextOf(native));
+    if (converted[index] == nullptr) converted[index] = native;
   }
   converted[*argumentCount] = nullptr;
-  *arguments = converted;
+  // Kept for the whole run: the expanded argument list points into it.
+  static char** startArguments = nullptr;
+  startArguments = converted;
+  *arguments = startArguments;
 }
 
 void endProcess(int exitCode) {
@@ -165,46 +186,392 @@ const char* environmentValue(const char* name) {
 namespace {
 
 bool statOf(const char* programPath, struct stat* status) {
-  return stat(nativePathOf(programPath).c_str(), status) == 0;
+  std::string storage;
+  return stat(nativePathFor(programPath, &storage), status) == 0;
+}
+
+// Whether a name right below the root is an existing directory.  Every
+// absolute file argument asks this about its first component, in every
+// pass, so the answer is kept for the run: the top of the file system does
+// not change while one command line is listed.
+bool isRootDirectory(const std::string& firstComponent) {
+  static std::unordered_map<std::string, bool> known;
+  auto found = known.find(firstComponent);
+  if (found != known.end()) return found->second;
+  struct stat status;
+  bool directory =
+      statOf(firstComponent.c_str(), &status) && S_ISDIR(status.st_mode);
+  known.emplace(firstComponent, directory);
+  return directory;
 }
 
 }  // namespace
 
-int32_t queryFileAttributes(const char* path) {
-  struct stat status;
-  if (path == nullptr || !statOf(path, &status)) return -1;
-  if (S_ISDIR(status.st_mode)) return 0x10;
-  if (S_ISREG(status.st_mode)) return 0x20;
-  return 0;  // a device, a FIFO, a socket: neither directory nor archive
-}
-
 bool argumentNamesPath(const char* argument) {
   if (argument[0] != '/') return false;
-  struct stat status;
-  if (statOf(argument, &status)) return true;
+  // The component test comes first: it is answered from what is known,
+  // where the test of the whole path would cost a query per argument.
   const char* secondSlash = strchr(argument + 1, '/');
-  if (secondSlash == nullptr || secondSlash == argument + 1) return false;
-  std::string firstComponent(argument,
-                             static_cast<size_t>(secondSlash - argument));
-  return statOf(firstComponent.c_str(), &status) && S_ISDIR(status.st_mode);
+  if (secondSlash != nullptr && secondSlash != argument + 1 &&
+      isRootDirectory(std::string(
+          argument, static_cast<size_t>(secondSlash - argument))))
+    return true;
+  struct stat status;
+  return statOf(argument, &status);
 }
 
-FILE* openFileForReading(const char* path) {
+namespace {
+
+// The stream of a file opened for reading.  A header walk seeks often, and
+// the C library pays for every seek and tell of its own streams with system
+// calls and a new read.  This stream reads a file that can be read at an
+// offset (pread: an ordinary file, a block device) at a position kept in
+// the process, and streamSeek and streamTell move inside the bytes already
+// read without the C library, so a walk that stays inside its first read
+// costs one read.  Any other file (a FIFO, a pipe, a terminal) is read in
+// turn, and its seeks and tells go to the kernel as those of a plain
+// stream do, so they fail where the file cannot seek.
+constexpr size_t streamBufferSize = 8192;
+// Beyond this offset a seek is left to the kernel to judge, which knows
+// the largest offset the file system allows.
+constexpr off64_t largestTrustedOffset = 0x7FFFFFFF;
+
+enum class Access { unknown, atOffset, inTurn };
+
+struct PositionedFile {
+  int descriptor = -1;
+  Access access = Access::unknown;
+  off64_t position = 0;  // at an offset: where the next read begins
+  off64_t end = -1;      // the file's length where a read has met it
+  // Bytes read into the buffer from offset 0 before the stream's first
+  // read asked for them (-1: none).
+  ssize_t readAhead = -1;
+  FILE* stream = nullptr;
+  bool shared = false;   // this is the one record kept for reuse
+  char buffer[streamBufferSize];
+};
+
+// Files are opened, read and closed one after another, so one record
+// serves them all; a second file open at the same time gets its own.
+PositionedFile sharedFile;
+bool sharedFileInUse = false;
+
+PositionedFile* takeFileRecord() {
+  PositionedFile* file = nullptr;
+  if (!sharedFileInUse) {
+    sharedFileInUse = true;
+    file = &sharedFile;
+    file->shared = true;
+  } else {
+    file = new (std::nothrow) PositionedFile;
+    if (file == nullptr) return nullptr;
+    file->shared = false;
+  }
+  file->access = Access::unknown;
+  file->position = 0;
+  file->end = -1;
+  file->readAhead = -1;
+  file->stream = nullptr;
+  return file;
+}
+
+void releaseFileRecord(PositionedFile* file) {
+  if (file->shared)
+    sharedFileInUse = false;
+  else
+    delete file;
+}
+
+// Counts `count` bytes read at the position, of `size` asked for.
+void advance(PositionedFile* file, ssize_t count, size_t size) {
+  file->position += count;
+  // A read at an offset comes back short only at the end of the file, so
+  // one that brought bytes tells the length without a seek to the end (one
+  // that brought none may have begun past the end).
+  if (count > 0 && static_cast<size_t>(count) < size)
+    file->end = file->position;
+  else if (file->position > file->end)
+    file->end = -1;  // the file has grown since: no longer known
+}
+
+ssize_t readPositioned(void* cookie, char* buffer, size_t size) {
+  PositionedFile* file = static_cast<PositionedFile*>(cookie);
+  ssize_t ahead = file->readAhead;
+  file->readAhead = -1;
+  if (ahead >= 0 && buffer == file->buffer && file->position == 0) {
+    // The first fill of the buffer finds its bytes there already.
+    ssize_t count = static_cast<size_t>(ahead) < size
+                        ? ahead
+                        : static_cast<ssize_t>(size);
+    advance(file, count, size);
+    return count;
+  }
+  if (file->access != Access::inTurn) {
+    ssize_t count = pread(file->descriptor, buffer, size, file->position);
+    if (count >= 0 || errno != ESPIPE || file->access == Access::atOffset) {
+      file->access = Access::atOffset;
+      if (count >= 0) advance(file, count, size);
+      return count;
+    }
+    file->access = Access::inTurn;
+  }
+  return read(file->descriptor, buffer, size);
+}
+
+// Before the first read nothing tells how the file is read: a read of
+// nothing at an offset fails with ESPIPE exactly where it cannot be.
+void learnAccess(PositionedFile* file) {
+  if (file->access != Access::unknown) return;
+  char none;
+  file->access = pread(file->descriptor, &none, 0, 0) < 0 && errno == ESPIPE
+                     ? Access::inTurn
+                     : Access::atOffset;
+}
+
+// The position a seek asks for, as the kernel would take it, or -1.
+off64_t seekTarget(PositionedFile* file, off64_t offset, int whence) {
+  off64_t target = offset;
+  if (whence == SEEK_END && file->end >= 0) {
+    if (__builtin_add_overflow(file->end, offset, &target)) {
+      errno = EOVERFLOW;
+      return -1;
+    }
+  } else if (whence == SEEK_END) {
+    target = lseek64(file->descriptor, offset, SEEK_END);
+    if (target < 0) return -1;
+  } else if (whence == SEEK_CUR) {
+    if (__builtin_add_overflow(file->position, offset, &target)) {
+      errno = EOVERFLOW;
+      return -1;
+    }
+  } else if (whence != SEEK_SET) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (target < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (target > largestTrustedOffset &&
+      lseek64(file->descriptor, target, SEEK_SET) < 0)
+    return -1;
+  return target;
+}
+
+int seekPositioned(void* cookie, off64_t* offset, int whence) {
+  PositionedFile* file = static_cast<PositionedFile*>(cookie);
+  learnAccess(file);
+  off64_t target = file->access == Access::inTurn
+                       ? lseek64(file->descriptor, *offset, whence)
+                       : seekTarget(file, *offset, whence);
+  if (target < 0) return -1;
+  if (file->access == Access::atOffset) file->position = target;
+  *offset = target;
+  return 0;
+}
+
+int closePositioned(void* cookie) {
+  PositionedFile* file = static_cast<PositionedFile*>(cookie);
+  int result = close(file->descriptor);
+  releaseFileRecord(file);
+  return result;
+}
+
+FILE* positionedStream(int descriptor, PositionedFile** record) {
+  PositionedFile* file = takeFileRecord();
+  if (file == nullptr) return nullptr;
+  file->descriptor = descriptor;
+  cookie_io_functions_t functions = {readPositioned, nullptr, seekPositioned,
+                                     closePositioned};
+  FILE* stream = fopencookie(file, "rb", functions);
+  if (stream == nullptr) {
+    releaseFileRecord(file);
+    return nullptr;
+  }
+  setvbuf(stream, file->buffer, _IOFBF, sizeof file->buffer);
+  file->stream = stream;
+  *record = file;
+  return stream;
+}
+
+int openForReading(const char* path) {
   // O_NONBLOCK keeps a FIFO without a writer, or a terminal, from holding
   // the run; it changes nothing for an ordinary file.
-  int descriptor =
-      open(nativePathOf(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
+  std::string storage;
+  return open(nativePathFor(path, &storage), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// A plain stream, where memory for the stream's own record is short.
+FILE* plainStream(int descriptor) {
   FILE* stream = fdopen(descriptor, "rb");
   if (stream == nullptr) close(descriptor);
   return stream;
 }
 
+// The record of a stream read at an offset whose buffer holds the bytes
+// just before its position: the bytes that seeks and tells can be served
+// from.  Null for any other stream, and while a pushed-back byte that
+// differs from the one read lives in a buffer of its own.  The pointers of
+// the C library's stream record are part of its binary interface, as the
+// getc_unlocked macro of its header shows.
+PositionedFile* servedFromBuffer(FILE* stream) {
+#if defined(__GLIBC__)
+  PositionedFile* file = sharedFileInUse && sharedFile.stream == stream
+                             ? &sharedFile
+                             : nullptr;
+  if (file == nullptr || file->access != Access::atOffset) return nullptr;
+  if (stream->_IO_read_base != file->buffer ||
+      stream->_IO_read_end > file->buffer + sizeof file->buffer)
+    return nullptr;
+  return file;
+#else
+  return nullptr;
+#endif
+}
+
+#if defined(__GLIBC__)
+// The file offsets of the first byte in the stream's buffer and of the
+// byte that the stream reads next.
+off64_t bufferStart(const PositionedFile* file, const FILE* stream) {
+  return file->position - (stream->_IO_read_end - stream->_IO_read_base);
+}
+
+off64_t streamPosition(const PositionedFile* file, const FILE* stream) {
+  return file->position - (stream->_IO_read_end - stream->_IO_read_ptr);
+}
+
+// A seek inside the buffer moves the read pointer, as the C library does
+// for its own streams, and clears the end-of-file indicator as fseeko
+// does.  False when the target lies outside.
+bool seekInBuffer(PositionedFile* file, FILE* stream, off64_t target) {
+  off64_t start = bufferStart(file, stream);
+  if (target < start || target > file->position) return false;
+  stream->_IO_read_ptr = stream->_IO_read_base + (target - start);
+  stream->_flags &= ~_IO_EOF_SEEN;
+  return true;
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+int32_t attributesOf(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return 0x10;
+  if (S_ISREG(status.st_mode)) return 0x20;
+  return 0;  // a device, a FIFO, a socket: neither directory nor archive
+}
+
+// The stream that the last attribute query opened, kept for the open of
+// the same path that follows it.
+struct KeptStream {
+  FILE* stream = nullptr;
+  std::string path;
+};
+KeptStream kept;
+
+void closeKeptStream() {
+  if (kept.stream != nullptr) fclose(kept.stream);
+  kept.stream = nullptr;
+}
+
+// The kept stream when it is that of `path`; any other is closed.
+FILE* takeKeptStream(const char* path) {
+  FILE* stream = kept.stream;
+  kept.stream = nullptr;
+  if (stream != nullptr && kept.path != path) {
+    fclose(stream);
+    stream = nullptr;
+  }
+  return stream;
+}
+
+// Reads the first bytes of a newly opened file into its stream, which is
+// the read that its first byte needs anyway.  A directory opens like a
+// file and fails only here, with EISDIR.  Returns the attribute bits; the
+// stream of a directory is closed.
+int32_t readAheadAtQuery(FILE* stream, PositionedFile* file) {
+  ssize_t count = pread(file->descriptor, file->buffer, sizeof file->buffer, 0);
+  int32_t attributes = 0x10;
+  if (count >= 0) {
+    file->access = Access::atOffset;
+    file->readAhead = count;
+    attributes = 0x20;
+  } else if (errno == ESPIPE) {
+    file->access = Access::inTurn;
+    attributes = 0;
+  } else if (errno != EISDIR) {
+    // Any other failure shows again at the first read; the status says
+    // what the file is.
+    struct stat status;
+    attributes =
+        fstat(file->descriptor, &status) == 0 ? attributesOf(status) : 0;
+  }
+  if (attributes == 0x10) fclose(stream);
+  return attributes;
+}
+
+}  // namespace
+
+int32_t queryFileAttributes(const char* path) {
+  closeKeptStream();  // not opened after its query, so not wanted
+  if (path == nullptr) return -1;
+  int descriptor = openForReading(path);
+  if (descriptor >= 0) {
+    PositionedFile* file;
+    FILE* stream = positionedStream(descriptor, &file);
+    if (stream != nullptr) {
+      int32_t attributes = readAheadAtQuery(stream, file);
+      if (attributes != 0x10) {
+        kept.stream = stream;
+        kept.path = path;
+      }
+      return attributes;
+    }
+    close(descriptor);
+  }
+  // A path that does not open may still exist (without the right to read
+  // it, a socket): the status says.
+  struct stat status;
+  return statOf(path, &status) ? attributesOf(status) : -1;
+}
+
+FILE* openFileForReading(const char* path) {
+  if (FILE* stream = takeKeptStream(path)) return stream;
+  int descriptor = openForReading(path);
+  if (descriptor < 0) return nullptr;
+  PositionedFile* file;
+  FILE* stream = positionedStream(descriptor, &file);
+  return stream != nullptr ? stream : plainStream(descriptor);
+}
+
 int streamSeek(FILE* stream, int64_t offset, int whence) {
+#if defined(__GLIBC__)
+  if (PositionedFile* file = servedFromBuffer(stream)) {
+    off64_t target = offset;
+    if (whence == SEEK_CUR) {
+      // From the stream's position, which lies behind the file's.
+      if (__builtin_add_overflow(streamPosition(file, stream),
+                                 static_cast<off64_t>(offset), &target)) {
+        errno = EOVERFLOW;
+        return -1;
+      }
+      whence = SEEK_SET;
+    }
+    target = seekTarget(file, target, whence);
+    if (target < 0) return -1;
+    if (seekInBuffer(file, stream, target)) return 0;
+    return fseeko(stream, target, SEEK_SET) == 0 ? 0 : -1;
+  }
+#endif
   return fseeko(stream, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
 }
 
 int64_t streamTell(FILE* stream) {
+#if defined(__GLIBC__)
+  if (PositionedFile* file = servedFromBuffer(stream))
+    return streamPosition(file, stream);
+#endif
   return static_cast<int64_t>(ftello(stream));
 }
 
@@ -233,20 +600,34 @@ size_t characterLength(const char* text) {
 // ASCII case; as the Windows file system matches, a final ".*" may also
 // match a name without an extension.
 bool matchesPattern(const char* pattern, const char* name) {
-  if (*pattern == '\0') return *name == '\0';
-  if (*pattern == '*') {
-    for (const char* rest = name;; rest += characterLength(rest)) {
-      if (matchesPattern(pattern + 1, rest)) return true;
-      if (*rest == '\0') return false;
+  // Runs of "*" count as one, and on a mismatch only the last "*" takes one
+  // more character: the time stays linear in practice, never exponential.
+  const char* afterStar = nullptr;
+  const char* starName = nullptr;
+  for (;;) {
+    if (*pattern == '*') {
+      while (*pattern == '*') ++pattern;
+      afterStar = pattern;
+      starName = name;
+      continue;
     }
+    if (*name == '\0') return *pattern == '\0' || strcmp(pattern, ".*") == 0;
+    if (*pattern == '?') {
+      ++pattern;
+      name += characterLength(name);
+      continue;
+    }
+    if (*pattern != '\0' && foldCase(static_cast<unsigned char>(*pattern)) ==
+                                foldCase(static_cast<unsigned char>(*name))) {
+      ++pattern;
+      ++name;
+      continue;
+    }
+    if (afterStar == nullptr) return false;
+    starName += characterLength(starName);
+    name = starName;
+    pattern = afterStar;
   }
-  if (*name == '\0') return strcmp(pattern, ".*") == 0;
-  if (*pattern == '?')
-    return matchesPattern(pattern + 1, name + characterLength(name));
-  if (foldCase(static_cast<unsigned char>(*pattern)) !=
-      foldCase(static_cast<unsigned char>(*name)))
-    return false;
-  return matchesPattern(pattern + 1, name + 1);
 }
 
 bool isAsciiText(const char* text) {
@@ -313,7 +694,12 @@ const char* findFirstEntry(const char* pattern) {
 
 // ---- Console ----------------------------------------------------------
 
-bool outputIsConsole() { return isatty(STDOUT_FILENO) != 0; }
+// Standard output keeps its place for the whole run, and the report asks
+// about it for every line: the answer is taken once.
+bool outputIsConsole() {
+  static const bool console = isatty(STDOUT_FILENO) != 0;
+  return console;
+}
 
 int consoleWindowHeight() {
   struct winsize size;
@@ -406,6 +792,8 @@ int readOneKey() {
 }
 
 }  // namespace
+
+bool consoleKeysReadable() { return isatty(STDIN_FILENO) != 0; }
 
 int readConsoleKey() {
   struct termios settings;

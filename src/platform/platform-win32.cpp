@@ -25,6 +25,7 @@ int _dowildcard = 0;
 }
 
 const PathStyle nativePathStyle = PathStyle::windows;
+const bool namesStoredAsTyped = false;
 
 // ---- Names across the boundary ----------------------------------------
 
@@ -225,6 +226,8 @@ int consoleWindowHeight() {
   if (info.dwSize.Y <= 0) return 0;
   return info.srWindow.Bottom - info.srWindow.Top + 1;
 }
+
+bool consoleKeysReadable() { return isConsole(STD_INPUT_HANDLE); }
 
 int readConsoleKey() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

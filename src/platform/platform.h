@@ -24,6 +24,11 @@ enum class PathStyle {
 };
 extern const PathStyle nativePathStyle;
 
+// True where the file system keeps every name exactly as it is typed (no
+// letter case folded, no short aliases), so that a found path spelled as
+// the file system stores it is the path as typed: on POSIX.
+extern const bool namesStoredAsTyped;
+
 // ---- Process ----------------------------------------------------------
 
 // Prepares the platform layer; called once by main before anything else.
@@ -54,6 +59,11 @@ const char* environmentValue(const char* name);
 // Attribute bits of a path as the file system reports them (0x10 directory,
 // 0x20 an ordinary file, 0x08 volume), or -1 when the path cannot be queried.
 // This is the raw query; fileAttributes in text/ adds the share-root rule.
+// The program asks it of every file argument just before opening it, so on
+// POSIX it opens the path and reads its first bytes, which tell a directory
+// from a file (0x20 then stands for any file that can be read at an
+// offset), and keeps the stream for an openFileForReading of the same path
+// that comes next: the path is looked up once instead of twice.
 int32_t queryFileAttributes(const char* path);
 
 // True when an argument that begins with "/" names a path rather than
@@ -67,6 +77,19 @@ bool argumentNamesPath(const char* argument);
 // Opens a file for reading bytes ("rb"); null when it cannot be opened.
 // Opening never blocks, whatever kind of file the path names.
 FILE* openFileForReading(const char* path);
+
+// The byte reads of the header walk, which take one byte at a time: getc,
+// feof and ferror without taking the stream's lock where the C library has
+// such forms (one thread reads each stream).
+#if defined(_WIN32)
+inline int streamByte(FILE* stream) { return getc(stream); }
+inline bool streamAtEnd(FILE* stream) { return feof(stream) != 0; }
+inline bool streamInError(FILE* stream) { return ferror(stream) != 0; }
+#else
+inline int streamByte(FILE* stream) { return getc_unlocked(stream); }
+inline bool streamAtEnd(FILE* stream) { return feof_unlocked(stream) != 0; }
+inline bool streamInError(FILE* stream) { return ferror_unlocked(stream) != 0; }
+#endif
 
 // Absolute seek and position query of a stream with 64-bit offsets, so that
 // an offset near 2^32 is never truncated.  streamSeek returns 0 on success
@@ -94,6 +117,10 @@ bool outputIsConsole();
 // Height in rows of the visible console window that standard output shows,
 // or -1 when standard output is not a console.
 int consoleWindowHeight();
+
+// True when standard input is a console, so that readConsoleKey can wait
+// for a key; false when it would answer -1 at once.
+bool consoleKeysReadable();
 
 // Empties the console's pending input, then waits for one key and returns
 // its character byte (0-255; 0 for a key that gives no character).

@@ -53,6 +53,74 @@ int magnitudeDigitCount(double value) {
   return countDigits(magnitude);
 }
 
+namespace {
+
+// Copies a built text of `length` bytes into `out` as snprintf would:
+// cut to `capacity` - 1 bytes and terminated.  Returns `length`.
+int deliver(char* out, size_t capacity, const char* text, size_t length) {
+  if (capacity > 0) {
+    size_t kept = length < capacity ? length : capacity - 1;
+    memcpy(out, text, kept);
+    out[kept] = '\0';
+  }
+  return static_cast<int>(length);
+}
+
+// Writes the decimal digits of `value` ending just before `end`; returns
+// where they begin.
+char* digitsBefore(char* end, uint64_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+
+// "%.1f" and "%+.1f" of a finite value below 2^53 in magnitude, exactly as
+// printf rounds: the binary value, to the nearest tenth, a tie to even.
+// The value is M x 2^-shift with a 53-bit M, so ten times it is an exact
+// integer fraction; 10 M fits in 64 bits.
+int formatTenths(char* out, size_t capacity, double value, bool showPlus) {
+  int exponent;
+  double fraction = std::frexp(std::fabs(value), &exponent);
+  uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  int shift = 53 - exponent;  // at least 0 below 2^53
+  uint64_t tenfold = mantissa * 10;
+  uint64_t tenths = 0;
+  if (shift == 0) {
+    tenths = tenfold;
+  } else if (shift < 64) {
+    tenths = tenfold >> shift;
+    uint64_t rest = tenfold & ((uint64_t{1} << shift) - 1);
+    uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (tenths & 1) != 0)) ++tenths;
+  }  // else ten times the value is below 2^-7 and rounds to 0
+  char text[32];
+  char* end = text + sizeof text;
+  char* first = digitsBefore(end - 2, tenths / 10);
+  end[-2] = '.';
+  end[-1] = static_cast<char>('0' + tenths % 10);
+  if (std::signbit(value))
+    *--first = '-';
+  else if (showPlus)
+    *--first = '+';
+  return deliver(out, capacity, first, static_cast<size_t>(end - first));
+}
+
+// "%g" of a whole number below one million in magnitude: its digits, as
+// printf shows them (no point, no exponent; a negative zero as "-0").
+int formatWholeNumber(char* out, size_t capacity, double value) {
+  char text[16];
+  char* end = text + sizeof text;
+  char* first = digitsBefore(end, static_cast<uint64_t>(std::fabs(value)));
+  if (std::signbit(value)) *--first = '-';
+  return deliver(out, capacity, first, static_cast<size_t>(end - first));
+}
+
+constexpr double tenthsLimit = 9007199254740992.0;  // 2^53
+
+}  // namespace
+
 int formatReal(char* out, size_t capacity, const char* conversion,
                double value) {
   int length;
@@ -62,6 +130,14 @@ int formatReal(char* out, size_t capacity, const char* conversion,
     const char* sign =
         value < 0 ? "-" : (strchr(conversion, '+') != nullptr ? "+" : "");
     length = snprintf(out, capacity, "%sinf", sign);
+  } else if (std::fabs(value) < tenthsLimit &&
+             (strcmp(conversion, "%.1f") == 0 ||
+              strcmp(conversion, "%+.1f") == 0)) {
+    // The report prints these for every line: no printf parse for them.
+    length = formatTenths(out, capacity, value, conversion[1] == '+');
+  } else if (strcmp(conversion, "%g") == 0 && std::fabs(value) < 1e6 &&
+             value == std::floor(value)) {
+    length = formatWholeNumber(out, capacity, value);
   } else {
     length = snprintf(out, capacity, conversion, value);
   }
@@ -89,6 +165,24 @@ double singleValue(const JpegInfo& info) {
 
 }  // namespace
 
+namespace {
+
+// Joins up to five texts into `out` as snprintf with "%s%s%s%s%s" would.
+void joinTexts(char* out, size_t capacity, const char* a, const char* b,
+               const char* c = "", const char* d = "", const char* e = "") {
+  char text[160];
+  size_t length = 0;
+  for (const char* part : {a, b, c, d, e}) {
+    size_t partLength = strlen(part);
+    if (partLength > sizeof text - length) partLength = sizeof text - length;
+    memcpy(text + length, part, partLength);
+    length += partLength;
+  }
+  deliver(out, capacity, text, length);
+}
+
+}  // namespace
+
 void formatResolution(char* out, size_t capacity, const JpegInfo& info) {
   char first[48], second[48];
   out[0] = '\0';
@@ -99,14 +193,14 @@ void formatResolution(char* out, size_t capacity, const JpegInfo& info) {
       double value = singleValue(info);
       if (!hasUnit(info.resolutionUnit) && value == 1.0) return;
       formatReal(first, sizeof first, "%g", value);
-      snprintf(out, capacity, " %s%s", first, unitSuffix(info.resolutionUnit));
+      joinTexts(out, capacity, " ", first, unitSuffix(info.resolutionUnit));
       return;
     }
     case ResolutionCase::twoValues:
       formatReal(first, sizeof first, "%g", info.xResolution);
       formatReal(second, sizeof second, "%g", info.yResolution);
-      snprintf(out, capacity, " %sx%s%s", first, second,
-               unitSuffix(info.resolutionUnit));
+      joinTexts(out, capacity, " ", first, "x", second,
+                unitSuffix(info.resolutionUnit));
       return;
   }
 }
@@ -126,6 +220,69 @@ int resolutionMeasure(const JpegInfo& info) {
              realDigitCount(info.yResolution) + 2 + unitLetters;
   }
   return 0;
+}
+
+namespace {
+
+// The text of "%0*d" of `value` with at least `digits` characters, sign
+// included, as printf pads with zeros; returns where it begins, before
+// `end`.
+char* integerBefore(char* end, int32_t value, int digits = 1) {
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value)
+                                 : static_cast<uint32_t>(value);
+  char* first = digitsBefore(end, magnitude);
+  int sign = value < 0 ? 1 : 0;
+  while (end - first + sign < digits) *--first = '0';
+  if (value < 0) *--first = '-';
+  return first;
+}
+
+size_t textLength(const char* first, const char* end) {
+  return static_cast<size_t>(end - first);
+}
+
+}  // namespace
+
+void formatSizeText(char* out, size_t capacity, int32_t width, int32_t height) {
+  char text[32];
+  char* end = text + sizeof text;
+  char* first = integerBefore(end, height);
+  *--first = 'x';
+  first = integerBefore(first, width);
+  *--first = ' ';
+  deliver(out, capacity, first, textLength(first, end));
+}
+
+void formatBitsText(char* out, size_t capacity, int32_t bitsPerPixel) {
+  char text[24];
+  char* end = text + sizeof text;
+  char* first = end - 3;
+  memcpy(first, "bit", 3);
+  first = integerBefore(first, bitsPerPixel);
+  *--first = ' ';
+  deliver(out, capacity, first, textLength(first, end));
+}
+
+void formatFractionText(char* out, size_t capacity, double fraction) {
+  char value[40];
+  formatReal(value, sizeof value, "%.1f", fraction);
+  joinTexts(out, capacity, " 1/", value);
+}
+
+void formatPercentText(char* out, size_t capacity, double percent) {
+  char value[40];
+  formatReal(value, sizeof value, "%+.1f", percent);
+  joinTexts(out, capacity, " ", value, "%");
+}
+
+void formatVersionText(char* out, size_t capacity, int32_t major,
+                       int32_t minor) {
+  char text[32];
+  char* end = text + sizeof text;
+  char* first = integerBefore(end, minor, 2);
+  *--first = '.';
+  first = integerBefore(first, major);
+  deliver(out, capacity, first, textLength(first, end));
 }
 
 double fractionValue(double raw, double length) { return raw / length; }

@@ -98,7 +98,9 @@ int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
     const char* argument = arguments[index];
     if (argument[0] == '-' || (argument[0] == '/' && !argumentNamesPath(argument)))
       continue;
-    char* stored = rawNames ? nullptr : realCaseName(argument);
+    // Where names are stored as typed, the stored name is the argument.
+    char* stored =
+        rawNames || namesStoredAsTyped ? nullptr : realCaseName(argument);
     largest = maxOf(largest, static_cast<int32_t>(strlen(stored ? stored
                                                                 : argument)));
     free(stored);

@@ -62,11 +62,19 @@ void erasePrompt(size_t promptLength) {
   flushOutput(OutputStream::standardOutput);
 }
 
+// Whether a prompt can be answered at all.  The real console knows it
+// before the wait; a console put in its place (in the tests) is asked.
+bool keysCanBeRead() {
+  return pagerConsole.readKey != readConsoleKey || consoleKeysReadable();
+}
+
 // Shows the prompt, waits for one key and acts on it.  Returns true when
 // the key switches this pager's prompting off; a quit key ends the process.
+// Where no key can be read the prompt is answered at once: the delay only
+// keeps keys typed ahead from answering it.
 bool runPromptStep(PromptDelay& delay, int32_t quitExitCode,
                    const char* prompt) {
-  delay.wait(promptInterval);
+  if (keysCanBeRead()) delay.wait(promptInterval);
   size_t promptLength = strlen(prompt);
   writeText(prompt, promptLength);
   flushOutput(OutputStream::standardOutput);
