@@ -81,10 +81,9 @@ struct ReportTexts {
 
 void buildTexts(const JpegInfo& info, FILE* stream, ReportTexts* texts) {
   if (settings.showSize)
-    snprintf(texts->size, sizeof texts->size, " %dx%d", info.width,
-             info.height);
+    formatSizeText(texts->size, sizeof texts->size, info.width, info.height);
   if (settings.showBits)
-    snprintf(texts->bits, sizeof texts->bits, " %dbit", info.bitsPerPixel);
+    formatBitsText(texts->bits, sizeof texts->bits, info.bitsPerPixel);
   if (settings.showColors)
     texts->colors = info.bitsPerPixel < 24 ? " 256色" : " 1670万色";
   if (settings.showResolution)
@@ -98,24 +97,20 @@ void buildTexts(const JpegInfo& info, FILE* stream, ReportTexts* texts) {
   double raw = rawSize(info);
   if (settings.showFraction) {
     double fraction = fractionValue(raw, length);
-    char value[40];
-    formatReal(value, sizeof value, "%.1f", fraction);
-    snprintf(texts->fraction, sizeof texts->fraction, " 1/%s", value);
+    formatFractionText(texts->fraction, sizeof texts->fraction, fraction);
     texts->fractionMeasure = fractionMeasure(fraction);
   }
   if (settings.showPercent) {
     double percent = percentValue(raw, length);
-    char value[40];
-    formatReal(value, sizeof value, "%+.1f", percent);
-    snprintf(texts->percent, sizeof texts->percent, " %s%%", value);
+    formatPercentText(texts->percent, sizeof texts->percent, percent);
     texts->percentMeasure = percentMeasure(percent);
   }
   if (settings.showVersion) {
     texts->separator = " ";
     texts->formatName = info.formatName;
     if (info.versionMajor != 0)
-      snprintf(texts->version, sizeof texts->version, "%d.%02d",
-               info.versionMajor, info.versionMinor);
+      formatVersionText(texts->version, sizeof texts->version,
+                        info.versionMajor, info.versionMinor);
   }
   if (settings.showType) texts->type = processTypeLabel(info.processType);
 }
