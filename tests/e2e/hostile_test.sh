@@ -362,10 +362,10 @@ else
   )
   ok=1
   index=0
-  for spec in "${runs[@]}"; do
+  for case_line in "${runs[@]}"; do
     index=$((index + 1))
-    expected=${spec%% *}
-    arguments=${spec#* }
+    expected=${case_line%% *}
+    arguments=${case_line#* }
     # The last run stops at a forbidden byte of the configuration file.
     [ "$index" = "${#runs[@]}" ] && printf '/p\n\x7f\n' >"$config"
     # The program expands the wildcard itself.  LeakSanitizer cannot work
