@@ -39,8 +39,8 @@ std::string readWhole(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Past the frame header the scanner reads nothing; 16 bytes of component
-// specifications are kept.  A file it cannot read keeps its first 64 KiB.
+// Past the frame header the scanner reads nothing; 16 bytes of the frame's
+// component fields are kept.  A file it cannot read keeps its first 64 KiB.
 size_t headerLength(const fs::path& path, size_t fileSize) {
   FILE* stream = fopen(path.string().c_str(), "rb");
   if (stream == nullptr) return 0;

@@ -630,12 +630,6 @@ bool matchesPattern(const char* pattern, const char* name) {
   }
 }
 
-bool isAsciiText(const char* text) {
-  for (; *text != '\0'; ++text)
-    if (static_cast<unsigned char>(*text) >= 0x80) return false;
-  return true;
-}
-
 struct EntrySearch {
   DIR* directory = nullptr;
   std::string namePattern;
@@ -662,7 +656,7 @@ const char* findNextEntry() {
     struct dirent* entry = readdir(search.directory);
     if (entry == nullptr) break;
     const char* name = entry->d_name;
-    if (!isAsciiText(name)) {
+    if (!isProgramText(name)) {
       search.current = programTextOf(name);
       name = search.current.c_str();
     }
