@@ -70,7 +70,7 @@ void takeBuffers(ConfigReader* reader, size_t workSize) {
 void closeReader(ConfigReader* reader) {
   free(reader->line);
   free(reader->work);
-  fclose(reader->stream);
+  closeFile(reader->stream);
 }
 
 // Reads up to the next non-empty line and expands its variables.

@@ -42,7 +42,9 @@ namespace {
 // library prints it).  Returns the length, or -1 for a format with any
 // other conversion or a text that does not fit `capacity`; `args` is then
 // partly used.  The list goes by pointer, so that every conversion takes
-// its arguments from the one list on every platform.
+// its arguments from the one list on every platform.  A report line is a
+// dozen conversions of a few bytes each: short copies are plain loops
+// rather than calls.
 class SimpleFormatter {
  public:
   SimpleFormatter(char* out, size_t capacity) : out_(out), capacity_(capacity) {}
@@ -51,7 +53,7 @@ class SimpleFormatter {
     for (const char* at = format;;) {
       const char* percent = at;
       while (*percent != '%' && *percent != '\0') ++percent;
-      if (!putText(at, static_cast<size_t>(percent - at))) return -1;
+      if (!put(at, static_cast<size_t>(percent - at))) return -1;
       if (*percent == '\0') return static_cast<int>(length_);
       at = convert(percent + 1, args);
       if (at == nullptr) return -1;
@@ -59,21 +61,26 @@ class SimpleFormatter {
   }
 
  private:
-  bool putRun(char byte, size_t count) {
-    if (count >= capacity_ - length_) return false;
-    memset(out_ + length_, byte, count);
+  bool fits(size_t count) const { return count < capacity_ - length_; }
+
+  bool fill(size_t count) {
+    if (!fits(count)) return false;
+    char* to = out_ + length_;
+    if (count > shortRun)
+      memset(to, ' ', count);
+    else
+      for (size_t index = 0; index < count; ++index) to[index] = ' ';
     length_ += count;
     return true;
   }
 
-  bool putText(const char* text, size_t count) {
-    if (count >= capacity_ - length_) return false;
+  bool put(const char* text, size_t count) {
+    if (!fits(count)) return false;
     char* to = out_ + length_;
-    if (count > 8) {
+    if (count > shortRun)
       memcpy(to, text, count);
-    } else {
+    else
       for (size_t index = 0; index < count; ++index) to[index] = text[index];
-    }
     length_ += count;
     return true;
   }
@@ -81,7 +88,7 @@ class SimpleFormatter {
   // One conversion after its "%"; returns where the format goes on, or
   // null.
   const char* convert(const char* at, va_list* args) {
-    if (*at == '%') return putText(at, 1) ? at + 1 : nullptr;
+    if (*at == '%') return put(at, 1) ? at + 1 : nullptr;
     bool left = false, zeros = false;
     for (;; ++at) {
       if (*at == '-')
@@ -109,40 +116,42 @@ class SimpleFormatter {
       if (zeros) return nullptr;  // no C99 meaning
       const char* text = va_arg(*args, const char*);
       if (text == nullptr) text = "(null)";
-      return padded(text, strlen(text), false, width, left, false) ? at + 1
-                                                                   : nullptr;
+      size_t count = 0;
+      while (text[count] != '\0') ++count;
+      size_t room = width > count ? width - count : 0;
+      bool done = left ? put(text, count) && fill(room)
+                       : fill(room) && put(text, count);
+      return done ? at + 1 : nullptr;
     }
-    if (*at == 'd') {
-      int value = va_arg(*args, int);
-      unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value)
-                                     : static_cast<unsigned>(value);
-      char digits[16];
-      char* first = digits + sizeof digits;
-      do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude != 0);
-      size_t count = static_cast<size_t>(digits + sizeof digits - first);
-      return padded(first, count, value < 0, width, left, zeros && !left)
-                 ? at + 1
-                 : nullptr;
-    }
+    if (*at == 'd') return integer(va_arg(*args, int), width, left, zeros)
+                               ? at + 1
+                               : nullptr;
     return nullptr;
   }
 
-  bool padded(const char* text, size_t count, bool minus, size_t width,
-              bool left, bool zeros) {
-    size_t signLength = minus ? 1 : 0;
-    size_t fill = width > count + signLength ? width - count - signLength : 0;
+  bool integer(int value, size_t width, bool left, bool zeros) {
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value)
+                                   : static_cast<unsigned>(value);
+    char digits[16];
+    char* first = digits + sizeof digits;
+    do {
+      *--first = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    size_t count = static_cast<size_t>(digits + sizeof digits - first);
+    size_t signLength = value < 0 ? 1 : 0;
+    size_t room = width > count + signLength ? width - count - signLength : 0;
     if (left)
-      return putText("-", signLength) && putText(text, count) &&
-             putRun(' ', fill);
-    if (zeros)
-      return putText("-", signLength) && putRun('0', fill) &&
-             putText(text, count);
-    return putRun(' ', fill) && putText("-", signLength) &&
-           putText(text, count);
+      return put("-", signLength) && put(first, count) && fill(room);
+    if (zeros) {
+      if (!put("-", signLength) || !fits(room)) return false;
+      for (size_t index = 0; index < room; ++index) out_[length_++] = '0';
+      return put(first, count);
+    }
+    return fill(room) && put("-", signLength) && put(first, count);
   }
+
+  static constexpr size_t shortRun = 8;
 
   char* out_;
   size_t capacity_;

@@ -271,7 +271,6 @@ PositionedFile* takeFileRecord() {
   file->position = 0;
   file->end = -1;
   file->readAhead = -1;
-  file->stream = nullptr;
   return file;
 }
 
@@ -373,14 +372,46 @@ int seekPositioned(void* cookie, off64_t* offset, int whence) {
 int closePositioned(void* cookie) {
   PositionedFile* file = static_cast<PositionedFile*>(cookie);
   int result = close(file->descriptor);
+  file->stream = nullptr;  // the C library frees it
   releaseFileRecord(file);
   return result;
 }
+
+// Making a stream and linking it into the C library's list of streams,
+// then unlinking and freeing it, costs more than the header walk of a
+// small file.  So the shared record keeps its stream from one file to the
+// next: closeFile closes only the descriptor, and the next open empties
+// the stream's buffer and indicators, which leaves it as a new stream is.
+// The fields are those of the C library's stream record that its header
+// declares.  A stream whose reads went through a pushback area of its own
+// is not kept.
+#if defined(__GLIBC__)
+bool canRestart(const FILE* stream, const PositionedFile* file) {
+  return stream->_IO_buf_base == file->buffer &&
+         stream->_IO_read_base == file->buffer &&
+         stream->_IO_save_base == nullptr;
+}
+
+void restartStream(FILE* stream) {
+  clearerr_unlocked(stream);
+  stream->_IO_read_base = stream->_IO_buf_base;
+  stream->_IO_read_ptr = stream->_IO_buf_base;
+  stream->_IO_read_end = stream->_IO_buf_base;
+  stream->_offset = -1;  // not known, as in a new stream
+}
+#endif
 
 FILE* positionedStream(int descriptor, PositionedFile** record) {
   PositionedFile* file = takeFileRecord();
   if (file == nullptr) return nullptr;
   file->descriptor = descriptor;
+#if defined(__GLIBC__)
+  if (file->stream != nullptr) {
+    restartStream(file->stream);
+    *record = file;
+    return file->stream;
+  }
+#endif
   cookie_io_functions_t functions = {readPositioned, nullptr, seekPositioned,
                                      closePositioned};
   FILE* stream = fopencookie(file, "rb", functions);
@@ -471,7 +502,7 @@ struct KeptStream {
 KeptStream kept;
 
 void closeKeptStream() {
-  if (kept.stream != nullptr) fclose(kept.stream);
+  if (kept.stream != nullptr) closeFile(kept.stream);
   kept.stream = nullptr;
 }
 
@@ -480,7 +511,7 @@ FILE* takeKeptStream(const char* path) {
   FILE* stream = kept.stream;
   kept.stream = nullptr;
   if (stream != nullptr && kept.path != path) {
-    fclose(stream);
+    closeFile(stream);
     stream = nullptr;
   }
   return stream;
@@ -507,7 +538,7 @@ int32_t readAheadAtQuery(FILE* stream, PositionedFile* file) {
     attributes =
         fstat(file->descriptor, &status) == 0 ? attributesOf(status) : 0;
   }
-  if (attributes == 0x10) fclose(stream);
+  if (attributes == 0x10) closeFile(stream);
   return attributes;
 }
 
@@ -534,6 +565,19 @@ int32_t queryFileAttributes(const char* path) {
   // it, a socket): the status says.
   struct stat status;
   return statOf(path, &status) ? attributesOf(status) : -1;
+}
+
+int closeFile(FILE* stream) {
+#if defined(__GLIBC__)
+  if (sharedFileInUse && sharedFile.stream == stream &&
+      canRestart(stream, &sharedFile)) {
+    int result = close(sharedFile.descriptor);
+    sharedFile.descriptor = -1;
+    releaseFileRecord(&sharedFile);
+    return result;
+  }
+#endif
+  return fclose(stream);
 }
 
 FILE* openFileForReading(const char* path) {

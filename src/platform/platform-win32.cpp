@@ -162,6 +162,8 @@ FILE* openFileForReading(const char* path) {
   return _wfopen(widePathOf(path).c_str(), L"rb");
 }
 
+int closeFile(FILE* stream) { return fclose(stream); }
+
 int streamSeek(FILE* stream, int64_t offset, int whence) {
   if (offset >= LONG_MIN && offset <= LONG_MAX)
     return fseek(stream, static_cast<long>(offset), whence) == 0 ? 0 : -1;

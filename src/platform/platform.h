@@ -78,6 +78,11 @@ bool argumentNamesPath(const char* argument);
 // Opening never blocks, whatever kind of file the path names.
 FILE* openFileForReading(const char* path);
 
+// Closes a stream that openFileForReading returned, as fclose does (which
+// may close it as well).  The file is closed; the stream's own record may
+// be kept for the next file, which is cheaper than making a new one.
+int closeFile(FILE* stream);
+
 // The byte reads of the header walk, which take one byte at a time: getc,
 // feof and ferror without taking the stream's lock where the C library has
 // such forms (one thread reads each stream).

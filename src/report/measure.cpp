@@ -46,7 +46,7 @@ void measureColumns(const JpegInfo& info, FILE* stream) {
 
   double length = 0;
   if (fractionMeasured() || percentMeasured()) length = fileLength(stream);
-  fclose(stream);
+  closeFile(stream);
 
   double raw = rawSize(info);
   if (fractionMeasured())
@@ -70,7 +70,7 @@ int measureFile(const char* path, int32_t* nameWidth) {
   ScanStatus status = inspectJpeg(stream, &info, false);
   if (status != success) {
     if (settings.showName && warningWanted(status)) raiseName(nameWidth, path);
-    fclose(stream);
+    closeFile(stream);
     return 1;
   }
   if (settings.showName) raiseName(nameWidth, path);

@@ -92,7 +92,7 @@ void buildTexts(const JpegInfo& info, FILE* stream, ReportTexts* texts) {
   double length = 0;
   if (settings.showFraction || settings.showPercent)
     length = fileLength(stream);
-  fclose(stream);
+  closeFile(stream);
 
   double raw = rawSize(info);
   if (settings.showFraction) {
@@ -157,7 +157,7 @@ int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
       pagerBeforeLine(nameField + textLength(message) + 2, pagerPrompt);
       pagedPrintf("%-*s:%s\n", nameWidth, shownName, message);
     }
-    fclose(stream);
+    closeFile(stream);
     return 1;
   }
 
@@ -166,7 +166,7 @@ int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
                         countDigits(static_cast<uint32_t>(info.height)) + 3,
                     pagerPrompt);
     pagedPrintf("%-*s %dx%d\n", nameWidth, shownName, info.width, info.height);
-    fclose(stream);
+    closeFile(stream);
     return 0;
   }
 

@@ -1,0 +1,69 @@
+// The report's own formatter must print what the C library prints.
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "support/temp_files.h"
+
+namespace {
+
+// What writeFormatted and snprintf make of the same format and arguments.
+template <typename... Arguments>
+void expectSameAsPrintf(const char* format, Arguments... arguments) {
+  int expectedLength = snprintf(nullptr, 0, format, arguments...);
+  std::string expected(static_cast<size_t>(expectedLength) + 1, '\0');
+  snprintf(&expected[0], expected.size(), format, arguments...);
+  expected.pop_back();
+  CapturedOutput output;
+  int length = writeFormatted(OutputStream::standardOutput, format,
+                              arguments...);
+  EXPECT_EQ(length, expectedLength) << format;
+  EXPECT_EQ(output.text(), expected) << format;
+}
+
+TEST(Formatter, TextConversionsPadAsPrintfDoes) {
+  expectSameAsPrintf("%s", "");
+  expectSameAsPrintf("%s|%s", "a.jpg", "b");
+  expectSameAsPrintf("%-*s|", 12, "a.jpg");
+  expectSameAsPrintf("%*s|", 12, "a.jpg");
+  expectSameAsPrintf("%*s|", -8, "a.jpg");   // a negative width left-justifies
+  expectSameAsPrintf("%-*s|", -8, "a.jpg");
+  expectSameAsPrintf("%*s|", 2, "longer than the width");
+  expectSameAsPrintf("%*s|", 0, "");
+  expectSameAsPrintf("%10s|%-10s|", "right", "left");
+  expectSameAsPrintf("100%% %s", "done");
+  expectSameAsPrintf("%-*s%*s%*s%*s%*s%*s%*s%*s%s%s%s\n", 14, "img000001.jpg",
+                     10, " 1024x768", 7, " 24bit", 0, "", 7, " 96dpi", 8,
+                     " 1/12.3", 0, "", 3, " B", " ", "JFIF", "1.02");
+  expectSameAsPrintf("%-*s:存在せず\n", 12, "表示.jpg");
+}
+
+TEST(Formatter, IntegerConversionsPadAsPrintfDoes) {
+  for (int value : {0, 7, -7, 42, 100000, -2147483647 - 1, 2147483647}) {
+    expectSameAsPrintf("%d", value);
+    expectSameAsPrintf("%6d|", value);
+    expectSameAsPrintf("%-6d|", value);
+    expectSameAsPrintf("%06d|", value);
+    expectSameAsPrintf("%-06d|", value);  // "-" wins over "0"
+    expectSameAsPrintf("%*d|", 9, value);
+    expectSameAsPrintf("%0*d|", 9, value);
+  }
+  expectSameAsPrintf("%-*s %dx%d\n", 10, "a.jpg", 640, 480);
+}
+
+TEST(Formatter, OtherConversionsFallBackToTheLibrary) {
+  expectSameAsPrintf("%.1f|%+.1f|%g", 12.25, -3.05, 1e300);
+  expectSameAsPrintf("%x %c %5.2s", 255, 'q', "abc");
+  expectSameAsPrintf("%s and %x", "text first", 16);
+}
+
+TEST(Formatter, LinesLongerThanTheSmallBufferArriveWhole) {
+  std::string name(2000, 'n');
+  expectSameAsPrintf("%-*s|%d\n", 2100, name.c_str(), 5);
+  expectSameAsPrintf("%s%s", name.c_str(), name.c_str());
+}
+
+}  // namespace
