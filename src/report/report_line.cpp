@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "driver/driver.h"
 #include "jpeg/jpeg.h"
@@ -130,18 +131,53 @@ int32_t expectedFullLength(int32_t nameField, const ReportTexts& texts) {
   return static_cast<int32_t>(length);
 }
 
+// A text of the line and the width of its column (0: as long as it is).
+struct LinePart {
+  const char* text;
+  uint32_t width;
+  bool alignLeft;
+};
+
+// The line is put together here rather than by a format of a dozen
+// conversions, which would be parsed again for every file; each part is
+// padded with spaces as printf's "%*s" and "%-*s" pad.
 void printFullLine(const char* nameText, int32_t nameWidth,
                    const ReportTexts& texts) {
   const ColumnWidths& w = columnWidths;
-  pagedPrintf("%-*s%*s%*s%*s%*s%*s%*s%*s%s%s%s\n", nameWidth, nameText,
-              static_cast<int>(w.sizeWidth), texts.size,
-              static_cast<int>(w.bitsWidth), texts.bits,
-              static_cast<int>(w.colorsWidth), texts.colors,
-              static_cast<int>(w.resolutionWidth), texts.resolution,
-              static_cast<int>(w.fractionWidth), texts.fraction,
-              static_cast<int>(w.percentWidth), texts.percent,
-              static_cast<int>(w.typeWidth), texts.type, texts.separator,
-              texts.formatName, texts.version);
+  const LinePart parts[] = {
+      {nameText, static_cast<uint32_t>(maxOf(nameWidth, 0)), true},
+      {texts.size, w.sizeWidth, false},
+      {texts.bits, w.bitsWidth, false},
+      {texts.colors, w.colorsWidth, false},
+      {texts.resolution, w.resolutionWidth, false},
+      {texts.fraction, w.fractionWidth, false},
+      {texts.percent, w.percentWidth, false},
+      {texts.type, w.typeWidth, false},
+      {texts.separator, 0, false},
+      {texts.formatName, 0, false},
+      {texts.version, 0, false},
+      {"\n", 0, false}};
+  constexpr size_t partCount = sizeof parts / sizeof parts[0];
+  size_t lengths[partCount];
+  size_t total = 1;  // the terminating zero
+  for (size_t index = 0; index < partCount; ++index) {
+    lengths[index] = strlen(parts[index].text);
+    total += lengths[index] > parts[index].width ? lengths[index]
+                                                 : parts[index].width;
+  }
+  static std::vector<char> line;  // grows to the longest line, once
+  if (line.size() < total) line.resize(total);
+  char* at = line.data();
+  for (size_t index = 0; index < partCount; ++index) {
+    const LinePart& part = parts[index];
+    size_t room = part.width > lengths[index] ? part.width - lengths[index] : 0;
+    if (!part.alignLeft) at = static_cast<char*>(memset(at, ' ', room)) + room;
+    at = static_cast<char*>(memcpy(at, part.text, lengths[index])) +
+         lengths[index];
+    if (part.alignLeft) at = static_cast<char*>(memset(at, ' ', room)) + room;
+  }
+  *at = '\0';
+  pagedPrintf("%s", line.data());
 }
 
 // The line of an open file: a warning, the short report or the full one.
@@ -182,7 +218,9 @@ int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
 
 int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
   bool console = reportOutputIsConsole();
-  char* shownName = shownCopy(nameText, console);
+  // Only a console needs a copy with its control bytes replaced.
+  char* shownCopyOfName = console ? shownCopy(nameText, true) : nullptr;
+  const char* shownName = console ? shownCopyOfName : nameText;
   int result = 1;
   FILE* stream = openFileForReading(path);
   if (stream != nullptr) {
@@ -191,7 +229,7 @@ int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
     pagerBeforeLine(maxOf(nameWidth, textLength(shownName)) + 14, pagerPrompt);
     pagedPrintf("%-*s:アクセス不能\n", nameWidth, shownName);
   }
-  free(shownName);
+  free(shownCopyOfName);
   return result;
 }
 
@@ -212,10 +250,14 @@ int processArgument(const char* argument, int32_t nameWidth) {
   if (!settings.showName) return reportFile(argument, "", 0);
   if (nameWidth == 0) return reportFile(argument, argument, nameWidth);
 
-  char* fitted = static_cast<char*>(malloc(strlen(argument) + 1));
+  // The fitted name needs the argument's length; most fit on the stack.
+  char small[256];
+  size_t size = strlen(argument) + 1;
+  char* fitted =
+      size <= sizeof small ? small : static_cast<char*>(malloc(size));
   if (fitted == nullptr) fatalStop("%s", outOfMemoryMessage);
   fitNameToWidth(fitted, argument, nameWidth, false);
   int result = reportFile(argument, fitted, nameWidth);
-  free(fitted);
+  if (fitted != small) free(fitted);
   return result;
 }
