@@ -157,7 +157,7 @@ Its messages, help screen and manual page are Japanese.")
   if(PIXDIM_DPKG_SHLIBDEPS AND PIXDIM_FILE_PROGRAM)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")  # the C++ runtime is linked in
   endif()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PIXDIM_PACKAGING_DIR}/debian/conffiles)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -63,8 +63,10 @@ expect deb_fields "pixdim $version utils $architecture pixdim developers <pixdim
   "$(dpkg-deb -f "$deb" Package Version Section Architecture Maintainer |
      sed 's/^[^:]*: //' | tr '\n' ' ' | sed 's/ $//')"
 depends=$(dpkg-deb -f "$deb" Depends)
+# The C++ runtime is linked into the program: the C library is all it needs.
 case $depends in
-  *libc6*libstdc++6*) pass deb_depends ;;
+  *libstdc++*) fail deb_depends "Depends: $depends" ;;
+  *libc6*) pass deb_depends ;;
   *) fail deb_depends "Depends: $depends" ;;
 esac
 expect deb_conffiles /etc/pixdim/pixdim.cfg \

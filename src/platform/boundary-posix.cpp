@@ -26,7 +26,9 @@ struct Direction {
 };
 
 struct Boundary {
+  std::string codeset;      // the locale's
   bool passThrough = true;  // the locale speaks code page 932 itself
+  bool settled = true;      // passThrough is known and the directions open
   Direction inward;         // native to code page 932
   Direction outward;        // code page 932 to native
   char pendingLead[2] = {0, 0};  // a lead byte left at the end of a write
@@ -36,6 +38,13 @@ Boundary boundary;
 
 // Native spellings of path components that do not survive the round trip.
 std::unordered_map<std::string, std::string> nativeSpelling;
+
+// Opening the conversions loads the C library's converter modules, which
+// takes longer than a run over a few files does.  ASCII is the same bytes
+// in every encoding the boundary speaks, so a run whose texts are all
+// ASCII never needs them: they are opened when a text first does, and
+// whether the boundary converts at all is settled then.
+bool passesThrough();
 
 bool speaksCodePage932(const char* codeset) {
   static const char* const names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS",
@@ -139,6 +148,17 @@ void rememberSpelling(const std::string& shown, const std::string& native) {
   }
 }
 
+bool passesThrough() {
+  if (boundary.settled) return boundary.passThrough;
+  boundary.settled = true;
+  boundary.inward = openDirection("CP932", boundary.codeset.c_str());
+  boundary.outward = openDirection(boundary.codeset.c_str(), "CP932");
+  if (boundary.inward.convert == noConversion ||
+      boundary.outward.convert == noConversion)
+    boundary.passThrough = true;  // no way to convert: bytes as they are
+  return boundary.passThrough;
+}
+
 int streamIndex(FILE* stream) { return stream == stdout ? 0 : 1; }
 
 bool isLead(unsigned char byte) {
@@ -153,17 +173,14 @@ void startBoundary() {
   if (codeset == nullptr || *codeset == '\0' ||
       strcmp(codeset, "ANSI_X3.4-1968") == 0)
     codeset = "UTF-8";  // the C and POSIX locales
+  boundary.codeset = codeset;
   boundary.passThrough = speaksCodePage932(codeset);
-  if (boundary.passThrough) return;
-  boundary.inward = openDirection("CP932", codeset);
-  boundary.outward = openDirection(codeset, "CP932");
-  if (boundary.inward.convert == noConversion ||
-      boundary.outward.convert == noConversion)
-    boundary.passThrough = true;  // no way to convert: bytes as they are
+  boundary.settled = boundary.passThrough;
 }
 
 std::string programTextOf(const char* native, size_t length) {
-  if (boundary.passThrough) return std::string(native, length);
+  if (isAscii(native, length) || passesThrough())
+    return std::string(native, length);
   std::string shown = convertLeniently(boundary.inward, native, length);
   if (!isAscii(native, length)) rememberSpelling(shown, std::string(native, length));
   return shown;
@@ -174,7 +191,7 @@ std::string programTextOf(const char* native) {
 }
 
 bool isProgramText(const char* native) {
-  return boundary.passThrough || isAscii(native, strlen(native));
+  return isAscii(native, strlen(native)) || passesThrough();
 }
 
 namespace {
@@ -182,10 +199,10 @@ namespace {
 // A name that lost characters shows "?" for them, so only a path with a
 // "?" or beyond ASCII can stand for other native bytes.
 bool spelledAlike(const char* programPath, size_t length) {
-  return boundary.passThrough ||
-         (isAscii(programPath, length) &&
+  return (isAscii(programPath, length) &&
           (nativeSpelling.empty() ||
-           memchr(programPath, '?', length) == nullptr));
+           memchr(programPath, '?', length) == nullptr)) ||
+         passesThrough();
 }
 
 }  // namespace
@@ -217,8 +234,8 @@ std::string nativePathOf(const char* programPath) {
 void writeNativeText(FILE* stream, const char* bytes, size_t count) {
   int index = streamIndex(stream);
   // ASCII is the same bytes in every encoding the boundary speaks.
-  if (boundary.passThrough || count == 0 ||
-      (!boundary.pending[index] && isAscii(bytes, count))) {
+  if (count == 0 || (!boundary.pending[index] && isAscii(bytes, count)) ||
+      passesThrough()) {
     fwrite(bytes, 1, count, stream);
     return;
   }

@@ -573,7 +573,7 @@ int closeFile(FILE* stream) {
       canRestart(stream, &sharedFile)) {
     int result = close(sharedFile.descriptor);
     sharedFile.descriptor = -1;
-    releaseFileRecord(&sharedFile);
+    sharedFileInUse = false;
     return result;
   }
 #endif
