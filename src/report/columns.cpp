@@ -76,15 +76,32 @@ char* digitsBefore(char* end, uint64_t value) {
   return end;
 }
 
-// "%.1f" and "%+.1f" of a finite value below 2^53 in magnitude, exactly as
-// printf rounds: the binary value, to the nearest tenth, a tie to even.
-// The value is M x 2^-shift with a 53-bit M, so ten times it is an exact
-// integer fraction; 10 M fits in 64 bits.
-int formatTenths(char* out, size_t capacity, double value, bool showPlus) {
-  int exponent;
-  double fraction = std::frexp(std::fabs(value), &exponent);
-  uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-  int shift = 53 - exponent;  // at least 0 below 2^53
+constexpr double tenthsLimit = 9007199254740992.0;  // 2^53
+
+// Whether tenthsBefore applies: a finite value below 2^53 in magnitude.
+bool hasExactTenths(double value) { return std::fabs(value) < tenthsLimit; }
+
+// Whether wholeNumberBefore applies: a whole number below one million in
+// magnitude, which "%g" prints as its digits alone.
+bool isSmallWholeNumber(double value) {
+  return std::fabs(value) < 1e6 && value == std::floor(value);
+}
+
+// Writes "%.1f" (or "%+.1f") of a value that hasExactTenths, exactly as
+// printf rounds it, ending just before `end`; returns where it begins.
+// The value is M x 2^-shift with a 53-bit M (the bits of the double), so
+// ten times it is an exact integer fraction, rounded to the nearest whole
+// tenth with a tie to even; 10 M fits in 64 bits.
+char* tenthsBefore(char* end, double value, bool showPlus) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  if (biasedExponent != 0)
+    mantissa |= uint64_t{1} << 52;
+  else
+    biasedExponent = 1;  // a subnormal value
+  int shift = 1075 - biasedExponent;  // at least 0 below 2^53
   uint64_t tenfold = mantissa * 10;
   uint64_t tenths = 0;
   if (shift == 0) {
@@ -95,29 +112,44 @@ int formatTenths(char* out, size_t capacity, double value, bool showPlus) {
     uint64_t half = uint64_t{1} << (shift - 1);
     if (rest > half || (rest == half && (tenths & 1) != 0)) ++tenths;
   }  // else ten times the value is below 2^-7 and rounds to 0
-  char text[32];
-  char* end = text + sizeof text;
-  char* first = digitsBefore(end - 2, tenths / 10);
-  end[-2] = '.';
-  end[-1] = static_cast<char>('0' + tenths % 10);
+  *--end = static_cast<char>('0' + tenths % 10);
+  *--end = '.';
+  char* first = digitsBefore(end, tenths / 10);
   if (std::signbit(value))
     *--first = '-';
   else if (showPlus)
     *--first = '+';
+  return first;
+}
+
+// Writes "%g" of a value that isSmallWholeNumber (a negative zero as
+// "-0"), ending just before `end`; returns where it begins.
+char* wholeNumberBefore(char* end, double value) {
+  char* first = digitsBefore(end, static_cast<uint64_t>(std::fabs(value)));
+  if (std::signbit(value)) *--first = '-';
+  return first;
+}
+
+// Writes `count` bytes of `text` ending just before `end`; returns where
+// they begin.
+char* bytesBefore(char* end, const char* text, size_t count) {
+  return static_cast<char*>(memcpy(end - count, text, count));
+}
+
+int formatTenths(char* out, size_t capacity, double value, bool showPlus) {
+  char text[32];
+  char* end = text + sizeof text;
+  char* first = tenthsBefore(end, value, showPlus);
   return deliver(out, capacity, first, static_cast<size_t>(end - first));
 }
 
-// "%g" of a whole number below one million in magnitude: its digits, as
-// printf shows them (no point, no exponent; a negative zero as "-0").
 int formatWholeNumber(char* out, size_t capacity, double value) {
   char text[16];
   char* end = text + sizeof text;
-  char* first = digitsBefore(end, static_cast<uint64_t>(std::fabs(value)));
-  if (std::signbit(value)) *--first = '-';
+  char* first = wholeNumberBefore(end, value);
   return deliver(out, capacity, first, static_cast<size_t>(end - first));
 }
 
-constexpr double tenthsLimit = 9007199254740992.0;  // 2^53
 
 }  // namespace
 
@@ -130,13 +162,12 @@ int formatReal(char* out, size_t capacity, const char* conversion,
     const char* sign =
         value < 0 ? "-" : (strchr(conversion, '+') != nullptr ? "+" : "");
     length = snprintf(out, capacity, "%sinf", sign);
-  } else if (std::fabs(value) < tenthsLimit &&
+  } else if (hasExactTenths(value) &&
              (strcmp(conversion, "%.1f") == 0 ||
               strcmp(conversion, "%+.1f") == 0)) {
     // The report prints these for every line: no printf parse for them.
     length = formatTenths(out, capacity, value, conversion[1] == '+');
-  } else if (strcmp(conversion, "%g") == 0 && std::fabs(value) < 1e6 &&
-             value == std::floor(value)) {
+  } else if (isSmallWholeNumber(value) && strcmp(conversion, "%g") == 0) {
     length = formatWholeNumber(out, capacity, value);
   } else {
     length = snprintf(out, capacity, conversion, value);
@@ -181,28 +212,53 @@ void joinTexts(char* out, size_t capacity, const char* a, const char* b,
   deliver(out, capacity, text, length);
 }
 
+// " %g%s" and " %gx%g%s" of whole densities, the usual ones, without
+// printf.  Null where a density is not such a number.
+const char* wholeResolutionBefore(char* end, const JpegInfo& info,
+                                  ResolutionCase resolutionCase) {
+  const char* unit = unitSuffix(info.resolutionUnit);
+  char* first = bytesBefore(end, unit, strlen(unit));
+  if (resolutionCase == ResolutionCase::oneValue) {
+    double value = singleValue(info);
+    if (!isSmallWholeNumber(value)) return nullptr;
+    first = wholeNumberBefore(first, value);
+  } else {
+    if (!isSmallWholeNumber(info.xResolution) ||
+        !isSmallWholeNumber(info.yResolution))
+      return nullptr;
+    first = wholeNumberBefore(first, info.yResolution);
+    *--first = 'x';
+    first = wholeNumberBefore(first, info.xResolution);
+  }
+  *--first = ' ';
+  return first;
+}
+
 }  // namespace
 
 void formatResolution(char* out, size_t capacity, const JpegInfo& info) {
   char first[48], second[48];
   out[0] = '\0';
-  switch (resolutionCaseOf(info)) {
-    case ResolutionCase::none:
-      return;
-    case ResolutionCase::oneValue: {
-      double value = singleValue(info);
-      if (!hasUnit(info.resolutionUnit) && value == 1.0) return;
-      formatReal(first, sizeof first, "%g", value);
-      joinTexts(out, capacity, " ", first, unitSuffix(info.resolutionUnit));
-      return;
-    }
-    case ResolutionCase::twoValues:
-      formatReal(first, sizeof first, "%g", info.xResolution);
-      formatReal(second, sizeof second, "%g", info.yResolution);
-      joinTexts(out, capacity, " ", first, "x", second,
-                unitSuffix(info.resolutionUnit));
-      return;
+  ResolutionCase resolutionCase = resolutionCaseOf(info);
+  if (resolutionCase == ResolutionCase::none) return;
+  if (resolutionCase == ResolutionCase::oneValue &&
+      !hasUnit(info.resolutionUnit) && singleValue(info) == 1.0)
+    return;
+  char text[48];
+  char* end = text + sizeof text;
+  if (const char* whole = wholeResolutionBefore(end, info, resolutionCase)) {
+    deliver(out, capacity, whole, static_cast<size_t>(end - whole));
+    return;
   }
+  if (resolutionCase == ResolutionCase::oneValue) {
+    formatReal(first, sizeof first, "%g", singleValue(info));
+    joinTexts(out, capacity, " ", first, unitSuffix(info.resolutionUnit));
+    return;
+  }
+  formatReal(first, sizeof first, "%g", info.xResolution);
+  formatReal(second, sizeof second, "%g", info.yResolution);
+  joinTexts(out, capacity, " ", first, "x", second,
+            unitSuffix(info.resolutionUnit));
 }
 
 int resolutionMeasure(const JpegInfo& info) {
@@ -264,15 +320,35 @@ void formatBitsText(char* out, size_t capacity, int32_t bitsPerPixel) {
 }
 
 void formatFractionText(char* out, size_t capacity, double fraction) {
-  char value[40];
-  formatReal(value, sizeof value, "%.1f", fraction);
-  joinTexts(out, capacity, " 1/", value);
+  if (hasExactTenths(fraction)) {
+    char text[40];
+    char* end = text + sizeof text;
+    char* first = bytesBefore(tenthsBefore(end, fraction, false), " 1/", 3);
+    deliver(out, capacity, first, textLength(first, end));
+  } else if (std::isfinite(fraction)) {
+    snprintf(out, capacity, " 1/%.1f", fraction);
+  } else {
+    char value[8];
+    formatReal(value, sizeof value, "%.1f", fraction);
+    joinTexts(out, capacity, " 1/", value);
+  }
 }
 
 void formatPercentText(char* out, size_t capacity, double percent) {
-  char value[40];
-  formatReal(value, sizeof value, "%+.1f", percent);
-  joinTexts(out, capacity, " ", value, "%");
+  if (hasExactTenths(percent)) {
+    char text[40];
+    char* end = text + sizeof text;
+    end[-1] = '%';
+    char* first = tenthsBefore(end - 1, percent, true);
+    *--first = ' ';
+    deliver(out, capacity, first, textLength(first, end));
+  } else if (std::isfinite(percent)) {
+    snprintf(out, capacity, " %+.1f%%", percent);
+  } else {
+    char value[8];
+    formatReal(value, sizeof value, "%+.1f", percent);
+    joinTexts(out, capacity, " ", value, "%");
+  }
 }
 
 void formatVersionText(char* out, size_t capacity, int32_t major,

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "report/columns.h"
@@ -316,6 +320,97 @@ TEST(RealDigits, IntegerPartAndMagnitude) {
   EXPECT_EQ(magnitudeDigitCount(-2147483648.0), 10);
   EXPECT_EQ(percentMeasure(-95.66), 7);
   EXPECT_EQ(fractionMeasure(150.2), 8);
+}
+
+// Values of every size the columns meet, ties of the binary value between
+// two tenths among them, and values beyond the fast paths.
+std::vector<double> realSamples() {
+  std::vector<double> values = {0.0,     -0.0,    0.05,   0.15,    0.25,
+                                0.35,    0.45,    1.05,   2.5,     9.95,
+                                9.96,    99.95,   123.45, 1e-300,  4.9e-324,
+                                0.04999, 1e15,    1e16,   4503599627370495.5,
+                                9007199254740991.0, 9007199254740992.0,
+                                1e300,   999999.0, 1000000.0, 72.0, 300.0};
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int index = 0; index < 20000; ++index) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    double magnitude = std::ldexp(1.0, static_cast<int>(state >> 58) - 20);
+    double value = static_cast<double>(state >> 11) / 9007199254740992.0 * magnitude;
+    values.push_back((state & 1) ? -value : value);
+    values.push_back(std::floor(value));
+  }
+  return values;
+}
+
+TEST(FormatReal, FiniteValuesAsPrintfPrintsThem) {
+  char out[400], expected[400];
+  for (const char* conversion : {"%.1f", "%+.1f", "%g"}) {
+    for (double value : realSamples()) {
+      snprintf(expected, sizeof expected, conversion, value);
+      int length = formatReal(out, sizeof out, conversion, value);
+      ASSERT_STREQ(out, expected) << conversion << " of " << value;
+      ASSERT_EQ(length, static_cast<int>(strlen(expected)));
+    }
+  }
+}
+
+TEST(ColumnTexts, CompressionAndResolutionTextsAsPrintfPrintsThem) {
+  char out[400], expected[400];
+  for (double value : realSamples()) {
+    formatFractionText(out, sizeof out, value);
+    snprintf(expected, sizeof expected, " 1/%.1f", value);
+    ASSERT_STREQ(out, expected) << value;
+    formatPercentText(out, sizeof out, value);
+    snprintf(expected, sizeof expected, " %+.1f%%", value);
+    ASSERT_STREQ(out, expected) << value;
+  }
+  JpegInfo info;
+  for (double value : realSamples()) {
+    if (value <= 0) continue;
+    info.xResolution = info.yResolution = value;
+    for (int32_t unit : {0, 1, 2}) {
+      info.resolutionUnit = unit;
+      formatResolution(out, sizeof out, info);
+      if (unit == 0 && value == 1.0) {
+        snprintf(expected, sizeof expected, "%s", "");
+      } else {
+        snprintf(expected, sizeof expected, " %g%s", value,
+                 unit == 1 ? "dpi" : unit == 2 ? "dpc" : "");
+      }
+      ASSERT_STREQ(out, expected) << value << " unit " << unit;
+    }
+    info.yResolution = value + 1;
+    if (info.yResolution == value) continue;  // one value after all
+    info.resolutionUnit = 1;
+    formatResolution(out, sizeof out, info);
+    snprintf(expected, sizeof expected, " %gx%gdpi", value, value + 1);
+    ASSERT_STREQ(out, expected) << value;
+  }
+}
+
+// snprintf into a buffer that is meant to be too small.
+void cutAsSnprintf(char* out, size_t capacity, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(out, capacity, format, arguments);
+  va_end(arguments);
+}
+
+TEST(ColumnTexts, CutToTheCapacityAsSnprintfCuts) {
+  char out[6], expected[6];
+  formatFractionText(out, sizeof out, 12345.25);
+  cutAsSnprintf(expected, sizeof expected, " 1/%.1f", 12345.25);
+  EXPECT_STREQ(out, expected);
+  formatPercentText(out, sizeof out, -9876.5);
+  cutAsSnprintf(expected, sizeof expected, " %+.1f%%", -9876.5);
+  EXPECT_STREQ(out, expected);
+  JpegInfo info;
+  info.xResolution = 123456;
+  info.yResolution = 654321;
+  info.resolutionUnit = 2;
+  formatResolution(out, sizeof out, info);
+  cutAsSnprintf(expected, sizeof expected, " %gx%gdpc", 123456.0, 654321.0);
+  EXPECT_STREQ(out, expected);
 }
 
 TEST(FormatReal, NonFiniteValuesHaveOneSpelling) {
