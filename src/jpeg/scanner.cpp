@@ -75,7 +75,7 @@ bool readIdentifier(FILE* stream, char* buffer, int64_t* length) {
 // formatName takes the identifier of the first segment that has one.
 void keepFormatName(Scan& scan, const char* identifier) {
   if (scan.wantFormat && scan.info->formatName[0] == '\0')
-    memcpy(scan.info->formatName, identifier, kIdentifierBufferSize);
+    memcpy(scan.info->formatName, identifier, strlen(identifier) + 1);
 }
 
 // JFIF fields after "JFIF\0": major(1) minor(1) units(1) Xdensity(2)
@@ -230,7 +230,11 @@ uint32_t readUint16BE(FILE* stream) {
 
 ScanStatus scanMarkers(FILE* stream, JpegInfo* info, bool wantFormat) {
   if (stream == nullptr || info == nullptr) return readFailure;
-  Scan scan = {stream, info, wantFormat, {}};
+  Scan scan;  // not cleared whole: only the identifier's first byte counts
+  scan.stream = stream;
+  scan.info = info;
+  scan.wantFormat = wantFormat;
+  scan.identifier[0] = '\0';
   for (;;) {
     if (streamFailed(stream)) return readFailure;
     int code = nextMarkerCode(stream);
@@ -257,9 +261,10 @@ ScanStatus inspectJpeg(FILE* stream, JpegInfo* info, bool wantFormat) {
   if (info == nullptr) return readFailure;
   *info = JpegInfo{};
   if (stream == nullptr || streamFailed(stream)) return readFailure;
-  // Push-back fails exactly when the read gave the end-of-file value.
-  if (ungetc(streamByte(stream), stream) == EOF) return emptyFile;
-  if (streamByte(stream) != kMarkerPrefix || streamByte(stream) != kStartOfImage)
+  // A file that ends (or fails) at its first byte is an empty file.
+  int first = streamByte(stream);
+  if (first == EOF) return emptyFile;
+  if (first != kMarkerPrefix || streamByte(stream) != kStartOfImage)
     return foreignFile;
   ScanStatus status = scanMarkers(stream, info, wantFormat);
   if (status != success) return status;

@@ -138,6 +138,12 @@ struct LinePart {
   bool alignLeft;
 };
 
+// Writes `count` spaces at `at`; returns the end.  Most columns need none.
+char* padding(char* at, size_t count) {
+  for (size_t index = 0; index < count; ++index) at[index] = ' ';
+  return at + count;
+}
+
 // The line is put together here rather than by a format of a dozen
 // conversions, which would be parsed again for every file; each part is
 // padded with spaces as printf's "%*s" and "%-*s" pad.
@@ -171,10 +177,10 @@ void printFullLine(const char* nameText, int32_t nameWidth,
   for (size_t index = 0; index < partCount; ++index) {
     const LinePart& part = parts[index];
     size_t room = part.width > lengths[index] ? part.width - lengths[index] : 0;
-    if (!part.alignLeft) at = static_cast<char*>(memset(at, ' ', room)) + room;
-    at = static_cast<char*>(memcpy(at, part.text, lengths[index])) +
-         lengths[index];
-    if (part.alignLeft) at = static_cast<char*>(memset(at, ' ', room)) + room;
+    if (!part.alignLeft) at = padding(at, room);
+    memcpy(at, part.text, lengths[index]);
+    at += lengths[index];
+    if (part.alignLeft) at = padding(at, room);
   }
   *at = '\0';
   pagedPrintf("%s", line.data());
