@@ -497,9 +497,23 @@ int32_t attributesOf(const struct stat& status) {
 // the same path that follows it.
 struct KeptStream {
   FILE* stream = nullptr;
-  std::string path;
+  // The path it was opened by, copied: a fixed buffer, as the string of
+  // each argument would otherwise be allocated and compared again.
+  char path[4096];
 };
 KeptStream kept;
+
+// Keeps the stream for an open of `path`; a path too long to copy is
+// opened again instead.
+void keepStream(FILE* stream, const char* path) {
+  size_t size = strlen(path) + 1;
+  if (size > sizeof kept.path) {
+    closeFile(stream);
+    return;
+  }
+  memcpy(kept.path, path, size);
+  kept.stream = stream;
+}
 
 void closeKeptStream() {
   if (kept.stream != nullptr) closeFile(kept.stream);
@@ -510,7 +524,7 @@ void closeKeptStream() {
 FILE* takeKeptStream(const char* path) {
   FILE* stream = kept.stream;
   kept.stream = nullptr;
-  if (stream != nullptr && kept.path != path) {
+  if (stream != nullptr && strcmp(kept.path, path) != 0) {
     closeFile(stream);
     stream = nullptr;
   }
@@ -554,8 +568,7 @@ int32_t queryFileAttributes(const char* path) {
     if (stream != nullptr) {
       int32_t attributes = readAheadAtQuery(stream, file);
       if (attributes != 0x10) {
-        kept.stream = stream;
-        kept.path = path;
+        keepStream(stream, path);
       }
       return attributes;
     }
