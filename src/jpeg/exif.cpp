@@ -64,10 +64,6 @@ constexpr int32_t kUncompressed = 1;
 constexpr int32_t kMissingPhotometric = -1;
 constexpr int32_t kColorCountLimitBits = 24;
 
-bool streamFailed(FILE* stream) {
-  return feof(stream) != 0 || ferror(stream) != 0;
-}
-
 // One byte; 0xFF past the end, so that a value read past the end has all
 // bits set.
 uint32_t readByte(FILE* stream) {

@@ -31,10 +31,6 @@ struct Scan {
   char identifier[kIdentifierBufferSize];
 };
 
-bool streamFailed(FILE* stream) {
-  return streamAtEnd(stream) || streamInError(stream);
-}
-
 // 0xC0-0xCF are the start-of-frame codes except three that share the range
 // and carry ordinary segments: 0xC4 DHT (Huffman tables), 0xC8 JPG
 // (reserved for extensions) and 0xCC DAC (arithmetic conditioning).

@@ -604,6 +604,15 @@ FILE* openFileForReading(const char* path) {
 
 int streamSeek(FILE* stream, int64_t offset, int whence) {
 #if defined(__GLIBC__)
+  // The walk's usual seek, a skip forward inside the bytes already read,
+  // moves the read pointer alone.
+  if (whence == SEEK_CUR && offset >= 0 &&
+      offset <= stream->_IO_read_end - stream->_IO_read_ptr &&
+      servedFromBuffer(stream) != nullptr) {
+    stream->_IO_read_ptr += offset;
+    stream->_flags &= ~_IO_EOF_SEEN;
+    return 0;
+  }
   if (PositionedFile* file = servedFromBuffer(stream)) {
     off64_t target = offset;
     if (whence == SEEK_CUR) {

@@ -86,6 +86,9 @@ int closeFile(FILE* stream);
 // The byte reads of the header walk, which take one byte at a time: getc,
 // feof and ferror without taking the stream's lock where the C library has
 // such forms (one thread reads each stream).
+// streamFailed is true when either indicator is set, the test the walk
+// makes after every byte: one test of the flags where the C library's
+// stream record declares them.
 #if defined(_WIN32)
 inline int streamByte(FILE* stream) { return getc(stream); }
 inline bool streamAtEnd(FILE* stream) { return feof(stream) != 0; }
@@ -94,6 +97,15 @@ inline bool streamInError(FILE* stream) { return ferror(stream) != 0; }
 inline int streamByte(FILE* stream) { return getc_unlocked(stream); }
 inline bool streamAtEnd(FILE* stream) { return feof_unlocked(stream) != 0; }
 inline bool streamInError(FILE* stream) { return ferror_unlocked(stream) != 0; }
+#endif
+#if defined(__GLIBC__)
+inline bool streamFailed(FILE* stream) {
+  return (stream->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0;
+}
+#else
+inline bool streamFailed(FILE* stream) {
+  return streamAtEnd(stream) || streamInError(stream);
+}
 #endif
 
 // Absolute seek and position query of a stream with 64-bit offsets, so that
