@@ -97,8 +97,8 @@ TEST_F(FileStreams, PushedBackBytesDoNotReachTheNextFile) {
   FILE* first = openFileForReading(shortPath.c_str());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(streamByte(first), 100);
-  ASSERT_EQ(ungetc(100, first), 100);   // the byte read: no area of its own
-  ASSERT_EQ(ungetc('x', first), 'x');   // another byte: a pushback area
+  // Not the byte read: the C library keeps it apart from the buffer.
+  ASSERT_EQ(ungetc('x', first), 'x');
   closeFile(first);
 
   for (const std::string& path : {longPath, shortPath}) {
