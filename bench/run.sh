@@ -5,6 +5,10 @@
 #
 #   bash bench/run.sh
 #
+# The last line, the floor's calls made in two passes over the names (an
+# open, a read and a close per file in each, no stat), is what the aligned
+# report cannot do without: each of its two passes opens every file.
+#
 # It builds pixdim (Release, in build-speed/) unless PIXDIM names a
 # program, installs the missing peers from Debian's packages (jhead,
 # jpeginfo, file, exiftool, identify), makes N copies of a small real JPEG
@@ -86,6 +90,7 @@ commands=(
   "file -b|10000|file -b"
   "exiftool -fast2|1000|exiftool -fast2"
   "identify -ping|10000|identify -ping"
+  "floor twice (2 passes, no stat)|0|$work/floor --twice"
 )
 
 # make_copies DIR COUNT: COUNT copies of the sample, img000000.jpg on.
