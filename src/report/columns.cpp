@@ -319,36 +319,38 @@ void formatBitsText(char* out, size_t capacity, int32_t bitsPerPixel) {
   deliver(out, capacity, first, textLength(first, end));
 }
 
-void formatFractionText(char* out, size_t capacity, double fraction) {
-  if (hasExactTenths(fraction)) {
-    char text[40];
+namespace {
+
+// `prefix`, "%.1f" of the value ("%+.1f" with `showPlus`) and `suffix`,
+// as snprintf would write them (values that are not finite spelled as
+// formatReal spells them).
+void formatTenthsBetween(char* out, size_t capacity, const char* prefix,
+                         double value, bool showPlus, const char* suffix) {
+  if (hasExactTenths(value)) {
+    char text[48];
     char* end = text + sizeof text;
-    char* first = bytesBefore(tenthsBefore(end, fraction, false), " 1/", 3);
+    char* first = bytesBefore(end, suffix, strlen(suffix));
+    first = tenthsBefore(first, value, showPlus);
+    first = bytesBefore(first, prefix, strlen(prefix));
     deliver(out, capacity, first, textLength(first, end));
-  } else if (std::isfinite(fraction)) {
-    snprintf(out, capacity, " 1/%.1f", fraction);
+  } else if (std::isfinite(value)) {
+    snprintf(out, capacity, showPlus ? "%s%+.1f%s" : "%s%.1f%s", prefix,
+             value, suffix);
   } else {
-    char value[8];
-    formatReal(value, sizeof value, "%.1f", fraction);
-    joinTexts(out, capacity, " 1/", value);
+    char spelled[8];
+    formatReal(spelled, sizeof spelled, showPlus ? "%+.1f" : "%.1f", value);
+    joinTexts(out, capacity, prefix, spelled, suffix);
   }
 }
 
+}  // namespace
+
+void formatFractionText(char* out, size_t capacity, double fraction) {
+  formatTenthsBetween(out, capacity, " 1/", fraction, false, "");
+}
+
 void formatPercentText(char* out, size_t capacity, double percent) {
-  if (hasExactTenths(percent)) {
-    char text[40];
-    char* end = text + sizeof text;
-    end[-1] = '%';
-    char* first = tenthsBefore(end - 1, percent, true);
-    *--first = ' ';
-    deliver(out, capacity, first, textLength(first, end));
-  } else if (std::isfinite(percent)) {
-    snprintf(out, capacity, " %+.1f%%", percent);
-  } else {
-    char value[8];
-    formatReal(value, sizeof value, "%+.1f", percent);
-    joinTexts(out, capacity, " ", value, "%");
-  }
+  formatTenthsBetween(out, capacity, " ", percent, true, "%");
 }
 
 void formatVersionText(char* out, size_t capacity, int32_t major,
