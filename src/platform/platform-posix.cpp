@@ -96,17 +96,22 @@ void endProcess(int exitCode) {
 
 namespace {
 
-std::string nativeRunningProgram() {
-  char* path = realpath("/proc/self/exe", nullptr);
-  std::string native = path ? path : "";
-  free(path);
+// The program file does not change while it runs, and start-up asks for
+// it more than once: it is resolved once.
+const std::string& nativeRunningProgram() {
+  static const std::string native = [] {
+    char* path = realpath("/proc/self/exe", nullptr);
+    std::string resolved = path ? path : "";
+    free(path);
+    return resolved;
+  }();
   return native;
 }
 
 }  // namespace
 
 char* runningProgramFile() {
-  std::string native = nativeRunningProgram();
+  const std::string& native = nativeRunningProgram();
   return native.empty() ? nullptr : heapCopy(programTextOf(native.c_str()));
 }
 
@@ -604,16 +609,13 @@ FILE* openFileForReading(const char* path) {
 
 int streamSeek(FILE* stream, int64_t offset, int whence) {
 #if defined(__GLIBC__)
-  // The walk's usual seek, a skip forward inside the bytes already read,
-  // moves the read pointer alone.
-  if (whence == SEEK_CUR && offset >= 0 &&
-      offset <= stream->_IO_read_end - stream->_IO_read_ptr &&
-      servedFromBuffer(stream) != nullptr) {
-    stream->_IO_read_ptr += offset;
-    stream->_flags &= ~_IO_EOF_SEEN;
-    return 0;
-  }
   if (PositionedFile* file = servedFromBuffer(stream)) {
+    // The walk's usual seek, a skip forward inside the bytes already read,
+    // can neither overflow nor leave the buffer.
+    if (whence == SEEK_CUR && offset >= 0 &&
+        offset <= stream->_IO_read_end - stream->_IO_read_ptr &&
+        seekInBuffer(file, stream, streamPosition(file, stream) + offset))
+      return 0;
     off64_t target = offset;
     if (whence == SEEK_CUR) {
       // From the stream's position, which lies behind the file's.
