@@ -120,14 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            : std::string(reinterpret_cast<const char*>(data), size);
   size_t slack = size % 64;
 
-  FILE* stream = fuzzStream(file);
+  FuzzReader reader(file);
   char* line = static_cast<char*>(malloc(lineBufferSize));
   require(line != nullptr, "no memory");
   LineEnd lineEnd = 0, fileLineEnd = 0;
   size_t lines = 0;
   for (;;) {
     ConfigLineStatus status =
-        readConfigLine(line, lineBufferSize, stream, &lineEnd);
+        readConfigLine(line, lineBufferSize, reader, &lineEnd);
     require(status == lineRead || status == endOfFile ||
                 status == forbiddenByte,
             "readConfigLine: a status it never produces");
@@ -142,6 +142,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line[0] != '\0') applyLine(line, slack);
   }
   free(line);
-  fclose(stream);
   return 0;
 }

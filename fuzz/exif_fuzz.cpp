@@ -45,11 +45,9 @@ struct AllOutputs {
   }
 };
 
-FILE* streamAtBase(const std::string& bytes) {
-  FILE* stream = fuzzStream(bytes);
-  require(fseek(stream, static_cast<long>(exifPrefix.size()), SEEK_SET) == 0,
+void seekToBase(ByteReader* reader) {
+  require(seekReaderTo(reader, static_cast<int64_t>(exifPrefix.size())) == 0,
           "seek to the base failed");
-  return stream;
 }
 
 }  // namespace
@@ -59,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       exifPrefix + std::string(reinterpret_cast<const char*>(data), size);
 
   AllOutputs all;
-  FILE* stream = streamAtBase(bytes);
-  ScanStatus status = readExifResolution(stream, all.wanted());
-  fclose(stream);
+  FuzzReader reader(bytes);
+  seekToBase(reader);
+  ScanStatus status = readExifResolution(reader, all.wanted());
   require(status == success || status == readFailure ||
               status == emptyFile || status == foreignFile,
           "readExifResolution: a status it never produces");
@@ -86,16 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scannerOutputs.xResolution = &x;
   scannerOutputs.yResolution = &y;
   scannerOutputs.resolutionUnit = &unit;
-  stream = streamAtBase(bytes);
-  ScanStatus again = readExifResolution(stream, scannerOutputs);
-  fclose(stream);
+  seekToBase(reader);
+  ScanStatus again = readExifResolution(reader, scannerOutputs);
   require(again == status, "the status depends on the outputs wanted");
   require(x == all.xResolution && y == all.yResolution &&
               unit == all.resolutionUnit,
           "the resolution depends on the outputs wanted");
 
-  stream = streamAtBase(bytes);
-  readExifResolution(stream, TiffInfo());  // nothing wanted
-  fclose(stream);
+  seekToBase(reader);
+  readExifResolution(reader, TiffInfo());  // nothing wanted
   return 0;
 }

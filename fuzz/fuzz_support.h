@@ -1,22 +1,28 @@
-// What the fuzz targets share: a stream over the input of the same kind as
-// the program reads, and checks that stop the run when a contract breaks.
+// What the fuzz targets share: a reader over the input, the program's own,
+// and checks that stop the run when a contract breaks.
 #ifndef PIXDIM_FUZZ_FUZZ_SUPPORT_H_
 #define PIXDIM_FUZZ_FUZZ_SUPPORT_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
-// A read-only stdio stream at offset 0 over `size` bytes: a descriptor of
-// a file in memory handed to fdopen, as the program opens its files.  A
-// seek past the end succeeds and the next read then meets the end, and
-// end-of-file, push-back and the error indicator are those of a file.
-// (fmemopen streams refuse such a seek and leave the end-of-file indicator
-// unset at the end, so the scanner would take other paths there.)  Close
-// it with fclose.
-FILE* fuzzStream(const uint8_t* data, size_t size);
-FILE* fuzzStream(const std::string& bytes);
+#include "platform/reader.h"
+
+// The program's own reader at offset 0 over a copy of the input, as the
+// unit tests read memory.  With failsFrom >= 0, reads from that offset on
+// fail as a failing disk's do.  It converts to the ByteReader* that the
+// functions under test take.
+struct FuzzReader {
+  FuzzReader(const uint8_t* data, size_t size, int64_t failsFrom = -1);
+  explicit FuzzReader(const std::string& content, int64_t failsFrom = -1);
+  FuzzReader(const FuzzReader&) = delete;
+  FuzzReader& operator=(const FuzzReader&) = delete;
+  operator ByteReader*() { return &reader; }
+
+  std::string bytes;
+  ByteReader reader;
+};
 
 // Ends the run with `what` on standard error when `condition` is false;
 // libFuzzer keeps the input that did it.

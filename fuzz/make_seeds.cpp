@@ -42,12 +42,13 @@ std::string readWhole(const fs::path& path) {
 // Past the frame header the scanner reads nothing; 16 bytes of the frame's
 // component fields are kept.  A file it cannot read keeps its first 64 KiB.
 size_t headerLength(const fs::path& path, size_t fileSize) {
-  FILE* stream = fopen(path.string().c_str(), "rb");
-  if (stream == nullptr) return 0;
+  ByteReader reader;
+  openFileReader(path.string().c_str(), &reader);
+  if (!readerIsOpen(&reader)) return 0;
   JpegInfo info;
-  ScanStatus status = inspectJpeg(stream, &info, true);
-  long end = ftell(stream);
-  fclose(stream);
+  ScanStatus status = inspectJpeg(&reader, &info, true);
+  int64_t end = readerTell(&reader);
+  closeReader(&reader);
   size_t cut = status == success && end > 0 ? static_cast<size_t>(end) + 16
                                             : size_t{65536};
   return cut < fileSize ? cut : fileSize;

@@ -48,7 +48,7 @@ bool endsLine(int character) {
 
 // One pass over the lines of an open configuration file.
 struct ConfigReader {
-  FILE* stream = nullptr;
+  ByteReader file;
   char* line = nullptr;
   char* work = nullptr;
   size_t nameLimit = 0;
@@ -67,10 +67,17 @@ void takeBuffers(ConfigReader* reader, size_t workSize) {
   }
 }
 
-void closeReader(ConfigReader* reader) {
+void closeConfigReader(ConfigReader* reader) {
   free(reader->line);
   free(reader->work);
-  closeFile(reader->stream);
+  closeReader(&reader->file);
+}
+
+// Opens the file at `path`; false when there is none to read.
+bool openConfigReader(ConfigReader* reader, const char* path) {
+  int32_t attributes = openFileReader(path, &reader->file);
+  (void)attributes;  // a directory or a missing file leaves it closed
+  return readerIsOpen(&reader->file);
 }
 
 // Reads up to the next non-empty line and expands its variables.
@@ -78,7 +85,7 @@ ConfigLineStatus nextConfigLine(ConfigReader* reader) {
   for (;;) {
     ++reader->lineNumber;
     ConfigLineStatus status = readConfigLine(reader->line, lineBufferSize,
-                                             reader->stream, &reader->lineEnd);
+                                             &reader->file, &reader->lineEnd);
     if (status != lineRead) return status;
     if (reader->fileLineEnd != 0 && reader->lineEnd != 0 &&
         reader->lineEnd != reader->fileLineEnd)
@@ -141,21 +148,20 @@ char* configPathOf(const char* programPath) {
 
 // ---- Reading lines -----------------------------------------------------
 
-int readConfigChar(FILE* stream, LineEnd* lineEnd) {
-  int byte = getc(stream);
-  if (byte == EOF) return endOfStream;
+int readConfigChar(ByteReader* file, LineEnd* lineEnd) {
+  int byte = readerByte(file);
+  if (byte == endOfInput) return endOfStream;
   if (byte == endOfFileMark) {
-    int next = getc(stream);
-    if (next == EOF) return endOfStream;
-    ungetc(next, stream);
+    if (readerByte(file) == endOfInput) return endOfStream;
+    readerUnread(file);
     return endOfFileMark;
   }
   if (byte == 0x0D) {
-    int next = getc(stream);
+    int next = readerByte(file);
     if (next == 0x0A) {
       *lineEnd = 0x0D0A;
     } else {
-      if (next != EOF) ungetc(next, stream);
+      if (next != endOfInput) readerUnread(file);
       *lineEnd = 0x0D;
     }
     return lineFeed;
@@ -164,11 +170,11 @@ int readConfigChar(FILE* stream, LineEnd* lineEnd) {
   return byte;
 }
 
-ConfigLineStatus readConfigLine(char* buffer, size_t capacity, FILE* stream,
-                                LineEnd* lineEnd) {
+ConfigLineStatus readConfigLine(char* buffer, size_t capacity,
+                                ByteReader* file, LineEnd* lineEnd) {
   buffer[0] = '\0';
-  int character = readConfigChar(stream, lineEnd);
-  while (isLineSpace(character)) character = readConfigChar(stream, lineEnd);
+  int character = readConfigChar(file, lineEnd);
+  while (isLineSpace(character)) character = readConfigChar(file, lineEnd);
   if (character == endOfStream) return endOfFile;
 
   size_t stored = 0;
@@ -182,7 +188,7 @@ ConfigLineStatus readConfigLine(char* buffer, size_t capacity, FILE* stream,
     if (isCommentMark(character)) inComment = true;
     if (!inComment && stored + 1 < capacity)
       buffer[stored++] = static_cast<char>(character);
-    character = readConfigChar(stream, lineEnd);
+    character = readConfigChar(file, lineEnd);
   }
   buffer[stored] = '\0';
   if (status != lineRead) return status;
@@ -190,7 +196,7 @@ ConfigLineStatus readConfigLine(char* buffer, size_t capacity, FILE* stream,
   while (stored > 0 &&
          isLineSpace(static_cast<unsigned char>(buffer[stored - 1])))
     buffer[--stored] = '\0';
-  return ferror(stream) ? endOfFile : lineRead;
+  return readerInError(file) ? endOfFile : lineRead;
 }
 
 // ---- Variables ---------------------------------------------------------
@@ -276,8 +282,7 @@ void loadConfigFile(const char* programPath, char* switchChar) {
   char* configPath = configPathOf(programPath);
   if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
   ConfigReader reader;
-  reader.stream = openFileForReading(configPath);
-  if (reader.stream == nullptr) {
+  if (!openConfigReader(&reader, configPath)) {
     free(configPath);
     return;
   }
@@ -289,15 +294,14 @@ void loadConfigFile(const char* programPath, char* switchChar) {
     applyKeyLine(reader.line, switchChar);
     if (isOptionLine(reader.line, *switchChar)) parseOption(reader.line);
   }
-  closeReader(&reader);
+  closeConfigReader(&reader);
   stopOnFault(status, configPath, reader.lineNumber);
   free(configPath);
 }
 
 void listConfigOptions(const char* configPath, char switchChar) {
   ConfigReader reader;
-  reader.stream = openFileForReading(configPath);
-  if (reader.stream == nullptr) {
+  if (!openConfigReader(&reader, configPath)) {
     writeBytes(OutputStream::standardOutput, noConfigFileMessage,
                strlen(noConfigFileMessage));
     return;
@@ -315,6 +319,6 @@ void listConfigOptions(const char* configPath, char switchChar) {
     first = false;
   }
   writeBytes(OutputStream::standardOutput, "\n", 1);
-  closeReader(&reader);
+  closeConfigReader(&reader);
   stopOnFault(status, configPath, reader.lineNumber);
 }

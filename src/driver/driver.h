@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/reader.h"
 
 // ---- Settings ---------------------------------------------------------
 
@@ -93,12 +94,12 @@ void listConfigOptions(const char* configPath, char switchChar);
 
 // The next byte of the file (0-255), 0x0A for any line end (recording its
 // kind in `lineEnd`), or -1 at the end of the file (a final 0x1A included).
-int readConfigChar(FILE* stream, LineEnd* lineEnd);
+int readConfigChar(ByteReader* file, LineEnd* lineEnd);
 
 // Reads one line without leading white space, comment and trailing white
 // space into `buffer` (at most capacity - 1 bytes kept, terminated).
-ConfigLineStatus readConfigLine(char* buffer, size_t capacity, FILE* stream,
-                                LineEnd* lineEnd);
+ConfigLineStatus readConfigLine(char* buffer, size_t capacity,
+                                ByteReader* file, LineEnd* lineEnd);
 
 // Replaces every %name% reference in `line` by the variable's value, or
 // removes it when the variable is not set.  `work` holds nameLimit + 2

@@ -12,15 +12,15 @@
 #include <cstring>
 
 #include "jpeg/jpeg.h"
-#include "platform/platform.h"
+#include "platform/reader.h"
 
 namespace {
 
 // The readers that the byte-order mark selects.
 struct TiffReaders {
-  uint32_t (*read16)(FILE*);
-  uint32_t (*read32)(FILE*);
-  double (*readDouble)(FILE*);
+  uint32_t (*read16)(ByteReader*);
+  uint32_t (*read32)(ByteReader*);
+  double (*readDouble)(ByteReader*);
 };
 
 const TiffReaders kLittleEndianReaders = {readUint16LE, readUint32LE,
@@ -29,8 +29,9 @@ const TiffReaders kBigEndianReaders = {readUint16BE, readUint32BE,
                                        readDoubleBE};
 
 // Chosen by the last call that read a valid mark; every read after the mark
-// goes through it.
-TiffReaders tiffReaders = kBigEndianReaders;
+// goes through it.  Each thread has its own, so files inspected at once on
+// several threads never see each other's byte order.
+thread_local TiffReaders tiffReaders = kBigEndianReaders;
 
 enum TiffType : uint32_t {
   byteType = 1,
@@ -66,12 +67,12 @@ constexpr int32_t kColorCountLimitBits = 24;
 
 // One byte; 0xFF past the end, so that a value read past the end has all
 // bits set.
-uint32_t readByte(FILE* stream) {
-  return static_cast<uint32_t>(getc(stream)) & 0xFF;
+uint32_t readByte(ByteReader* reader) {
+  return static_cast<uint32_t>(readerByte(reader)) & 0xFF;
 }
 
-void passOverBytes(FILE* stream, int count) {
-  for (int k = 0; k < count; ++k) getc(stream);
+void passOverBytes(ByteReader* reader, int count) {
+  for (int k = 0; k < count; ++k) readerByte(reader);
 }
 
 // The two's-complement reading of 32 bits, by a route that is defined for
@@ -81,26 +82,26 @@ int32_t asSigned32(uint32_t bits) {
   return static_cast<int32_t>(bits - 0x80000000u) + INT32_MIN;
 }
 
-// The one place where an offset from the file becomes a stream position.
+// The one place where an offset from the file becomes a reader position.
 // The sum is formed in 64 bits: no 32-bit offset can wrap it.
-bool seekFromBase(FILE* stream, int64_t base, uint32_t offset) {
+bool seekFromBase(ByteReader* reader, int64_t base, uint32_t offset) {
   if (base < 0 || base > INT64_MAX - static_cast<int64_t>(UINT32_MAX))
     return false;
-  return streamSeek(stream, base + static_cast<int64_t>(offset), SEEK_SET) == 0;
+  return seekReaderTo(reader, base + static_cast<int64_t>(offset)) == 0;
 }
 
 // A rational's quotient; a zero denominator gives no density (0.0) rather
 // than an infinity or not-a-number.
-double readRational(FILE* stream) {
-  uint32_t numerator = tiffReaders.read32(stream);
-  uint32_t denominator = tiffReaders.read32(stream);
+double readRational(ByteReader* reader) {
+  uint32_t numerator = tiffReaders.read32(reader);
+  uint32_t denominator = tiffReaders.read32(reader);
   if (denominator == 0) return 0.0;
   return static_cast<double>(numerator) / static_cast<double>(denominator);
 }
 
-double readSignedRational(FILE* stream) {
-  int32_t numerator = asSigned32(tiffReaders.read32(stream));
-  int32_t denominator = asSigned32(tiffReaders.read32(stream));
+double readSignedRational(ByteReader* reader) {
+  int32_t numerator = asSigned32(tiffReaders.read32(reader));
+  int32_t denominator = asSigned32(tiffReaders.read32(reader));
   if (denominator == 0) return 0.0;
   return static_cast<double>(numerator) / static_cast<double>(denominator);
 }
@@ -109,18 +110,18 @@ double readSignedRational(FILE* stream) {
 // past the end have all bits set); like a zero denominator, no density.
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
-double readSelectedDouble(FILE* stream) {
-  return finiteOrZero(tiffReaders.readDouble(stream));
+double readSelectedDouble(ByteReader* reader) {
+  return finiteOrZero(tiffReaders.readDouble(reader));
 }
 
 // Reads the value at base + offset with `readValue`, then returns to where
-// the stream stood, so that the walk stays on its entries.
-double fetchElsewhere(FILE* stream, int64_t base, uint32_t offset,
-                      double (*readValue)(FILE*)) {
-  int64_t back = streamTell(stream);
+// the reader stood, so that the walk stays on its entries.
+double fetchElsewhere(ByteReader* reader, int64_t base, uint32_t offset,
+                      double (*readValue)(ByteReader*)) {
+  int64_t back = readerTell(reader);
   if (back < 0) return 0.0;
-  double value = seekFromBase(stream, base, offset) ? readValue(stream) : 0.0;
-  streamSeek(stream, back, SEEK_SET);
+  double value = seekFromBase(reader, base, offset) ? readValue(reader) : 0.0;
+  seekReaderTo(reader, back);
   return value;
 }
 
@@ -133,55 +134,55 @@ double floatFromBits(uint32_t bits) {
 // The 4-byte value field of an entry with `count` values of `type`, as an
 // unsigned integer: a single value of up to 4 bytes is taken from the
 // field's first bytes, anything else is the field as it stands.
-uint32_t readIntegerField(FILE* stream, uint32_t type, uint32_t count) {
-  if (count != 1) return tiffReaders.read32(stream);
+uint32_t readIntegerField(ByteReader* reader, uint32_t type, uint32_t count) {
+  if (count != 1) return tiffReaders.read32(reader);
   switch (type) {
     case byteType:
     case signedByteType:
     case undefinedType: {
-      uint32_t value = readByte(stream);
-      passOverBytes(stream, 3);
+      uint32_t value = readByte(reader);
+      passOverBytes(reader, 3);
       return value;
     }
     case shortType:
     case signedShortType: {
-      uint32_t value = tiffReaders.read16(stream);
-      tiffReaders.read16(stream);
+      uint32_t value = tiffReaders.read16(reader);
+      tiffReaders.read16(reader);
       return value;
     }
     default:
-      return tiffReaders.read32(stream);
+      return tiffReaders.read32(reader);
   }
 }
 
 // The sum of `count` SHORT values at base + offset, bounded by the end of
-// the stream and kept within int32 however large the count.
-int32_t sumShortsElsewhere(FILE* stream, int64_t base, uint32_t offset,
+// the reader and kept within int32 however large the count.
+int32_t sumShortsElsewhere(ByteReader* reader, int64_t base, uint32_t offset,
                            uint32_t count) {
-  int64_t back = streamTell(stream);
+  int64_t back = readerTell(reader);
   if (back < 0) return 0;
   int64_t sum = 0;
-  if (seekFromBase(stream, base, offset)) {
+  if (seekFromBase(reader, base, offset)) {
     for (uint32_t k = 0; k < count && sum < INT32_MAX; ++k) {
-      uint32_t value = tiffReaders.read16(stream);
-      if (streamFailed(stream)) break;
+      uint32_t value = tiffReaders.read16(reader);
+      if (readerFailed(reader)) break;
       sum += value;
     }
   }
-  streamSeek(stream, back, SEEK_SET);
+  seekReaderTo(reader, back);
   return sum < INT32_MAX ? static_cast<int32_t>(sum) : INT32_MAX;
 }
 
 // BitsPerSample: one value in the entry, two 16-bit values packed into the
 // value field (their sum does not depend on the byte order), or `count`
 // values elsewhere.
-int32_t readBitsTotal(FILE* stream, int64_t base) {
+int32_t readBitsTotal(ByteReader* reader, int64_t base) {
   uint32_t count;
-  int32_t value = readTiffInteger(stream, &count);
+  int32_t value = readTiffInteger(reader, &count);
   uint32_t field = static_cast<uint32_t>(value);
   if (count == 1) return value;
   if (count == 2) return static_cast<int32_t>((field >> 16) + (field & 0xFFFF));
-  return sumShortsElsewhere(stream, base, field, count);
+  return sumShortsElsewhere(reader, base, field, count);
 }
 
 // 2 to the power of a total below kColorCountLimitBits; 1 for none.
@@ -212,9 +213,9 @@ void setStartValues(const TiffInfo& outputs) {
 }
 
 // Selects the readers by the mark "II" or "MM"; false for any other mark.
-bool chooseByteOrder(FILE* stream, const TiffInfo& outputs) {
-  int first = getc(stream);
-  int second = getc(stream);
+bool chooseByteOrder(ByteReader* reader, const TiffInfo& outputs) {
+  int first = readerByte(reader);
+  int second = readerByte(reader);
   if (first == 'I' && second == 'I') {
     tiffReaders = kLittleEndianReaders;
     store(outputs.littleEndian, 1);
@@ -229,52 +230,52 @@ bool chooseByteOrder(FILE* stream, const TiffInfo& outputs) {
 }
 
 // Runs the IFD's entries as counted: an IFD cut short reads as all-bits-set
-// values.  Once a read has met the end of the stream, the walk stops: every
-// later byte would read as 0xFF, and a tag that holds a 0xFF byte is none
+// values.  Once a read has met the end of the input or failed, the walk
+// stops: every later byte would read as 0xFF, and a tag that holds a 0xFF byte is none
 // the walk knows, so no further entry could change an output (or seek).
 // Stopping there spares 65535 entries of nothing after a count that lies.
 // Returns the BitsPerSample total.
-int32_t walkIfd(FILE* stream, int64_t base, const TiffInfo& outputs) {
+int32_t walkIfd(ByteReader* reader, int64_t base, const TiffInfo& outputs) {
   int32_t bitsTotal = 0;
-  uint32_t entryCount = tiffReaders.read16(stream);
-  for (uint32_t entry = 0; entry < entryCount && feof(stream) == 0; ++entry) {
-    switch (tiffReaders.read16(stream)) {
+  uint32_t entryCount = tiffReaders.read16(reader);
+  for (uint32_t entry = 0; entry < entryCount && !readerFailed(reader); ++entry) {
+    switch (tiffReaders.read16(reader)) {
       case imageWidthTag:
-        store(outputs.imageWidth, readTiffInteger(stream, nullptr));
+        store(outputs.imageWidth, readTiffInteger(reader, nullptr));
         break;
       case imageLengthTag:
-        store(outputs.imageLength, readTiffInteger(stream, nullptr));
+        store(outputs.imageLength, readTiffInteger(reader, nullptr));
         break;
       case bitsPerSampleTag:
-        bitsTotal = readBitsTotal(stream, base);
+        bitsTotal = readBitsTotal(reader, base);
         break;
       case compressionTag: {
-        int32_t compression = readTiffInteger(stream, nullptr);
+        int32_t compression = readTiffInteger(reader, nullptr);
         store(outputs.compression, compression == kUncompressed ? 0 : compression);
         break;
       }
       case photometricTag:
-        store(outputs.photometric, readTiffInteger(stream, nullptr));
+        store(outputs.photometric, readTiffInteger(reader, nullptr));
         break;
       case stripOffsetsTag:
-        store(outputs.stripOffsets, readTiffInteger(stream, nullptr));
+        store(outputs.stripOffsets, readTiffInteger(reader, nullptr));
         break;
       case xResolutionTag:
-        store(outputs.xResolution, readTiffReal(stream, base));
+        store(outputs.xResolution, readTiffReal(reader, base));
         break;
       case yResolutionTag:
-        store(outputs.yResolution, readTiffReal(stream, base));
+        store(outputs.yResolution, readTiffReal(reader, base));
         break;
       case resolutionUnitTag:
-        store(outputs.resolutionUnit, readTiffInteger(stream, nullptr));
+        store(outputs.resolutionUnit, readTiffInteger(reader, nullptr));
         break;
       case colorMapTag:
-        store(outputs.colorMap, readTiffInteger(stream, nullptr));
+        store(outputs.colorMap, readTiffInteger(reader, nullptr));
         break;
       default:
-        tiffReaders.read16(stream);  // type
-        tiffReaders.read32(stream);  // count
-        tiffReaders.read32(stream);  // value field
+        tiffReaders.read16(reader);  // type
+        tiffReaders.read32(reader);  // count
+        tiffReaders.read32(reader);  // value field
         break;
     }
   }
@@ -283,53 +284,53 @@ int32_t walkIfd(FILE* stream, int64_t base, const TiffInfo& outputs) {
 
 }  // namespace
 
-uint32_t readUint16LE(FILE* stream) {
-  uint32_t low = readByte(stream);
-  uint32_t high = readByte(stream);
+uint32_t readUint16LE(ByteReader* reader) {
+  uint32_t low = readByte(reader);
+  uint32_t high = readByte(reader);
   return high << 8 | low;
 }
 
-uint32_t readUint32LE(FILE* stream) {
-  uint32_t low = readUint16LE(stream);
-  uint32_t high = readUint16LE(stream);
+uint32_t readUint32LE(ByteReader* reader) {
+  uint32_t low = readUint16LE(reader);
+  uint32_t high = readUint16LE(reader);
   return high << 16 | low;
 }
 
-uint32_t readUint32BE(FILE* stream) {
+uint32_t readUint32BE(ByteReader* reader) {
   uint32_t value = 0;
-  for (int k = 0; k < 4; ++k) value = value << 8 | readByte(stream);
+  for (int k = 0; k < 4; ++k) value = value << 8 | readByte(reader);
   return value;
 }
 
-double readDoubleLE(FILE* stream) {
-  uint64_t low = readUint32LE(stream);
-  uint64_t high = readUint32LE(stream);
+double readDoubleLE(ByteReader* reader) {
+  uint64_t low = readUint32LE(reader);
+  uint64_t high = readUint32LE(reader);
   uint64_t bits = high << 32 | low;
   double value;
   memcpy(&value, &bits, sizeof value);
   return value;
 }
 
-double readDoubleBE(FILE* stream) {
-  uint64_t high = readUint32BE(stream);
-  uint64_t low = readUint32BE(stream);
+double readDoubleBE(ByteReader* reader) {
+  uint64_t high = readUint32BE(reader);
+  uint64_t low = readUint32BE(reader);
   uint64_t bits = high << 32 | low;
   double value;
   memcpy(&value, &bits, sizeof value);
   return value;
 }
 
-int32_t readTiffInteger(FILE* stream, uint32_t* countOut) {
-  uint32_t type = tiffReaders.read16(stream);
-  uint32_t count = tiffReaders.read32(stream);
+int32_t readTiffInteger(ByteReader* reader, uint32_t* countOut) {
+  uint32_t type = tiffReaders.read16(reader);
+  uint32_t count = tiffReaders.read32(reader);
   if (countOut != nullptr) *countOut = count;
-  return asSigned32(readIntegerField(stream, type, count));
+  return asSigned32(readIntegerField(reader, type, count));
 }
 
-double readTiffReal(FILE* stream, int64_t base) {
-  uint32_t type = tiffReaders.read16(stream);
-  uint32_t count = tiffReaders.read32(stream);
-  if (count != 1) return tiffReaders.read32(stream);
+double readTiffReal(ByteReader* reader, int64_t base) {
+  uint32_t type = tiffReaders.read16(reader);
+  uint32_t count = tiffReaders.read32(reader);
+  if (count != 1) return tiffReaders.read32(reader);
   switch (type) {
     case byteType:
     case signedByteType:
@@ -338,39 +339,40 @@ double readTiffReal(FILE* stream, int64_t base) {
     case signedShortType:
     case longType:
     case signedLongType:
-      return readIntegerField(stream, type, count);
+      return readIntegerField(reader, type, count);
     case floatType:
-      return floatFromBits(tiffReaders.read32(stream));
+      return floatFromBits(tiffReaders.read32(reader));
     case rationalType:
     case signedRationalType:
     case doubleType: {
-      uint32_t offset = tiffReaders.read32(stream);
-      double (*readValue)(FILE*) = type == rationalType ? readRational
+      uint32_t offset = tiffReaders.read32(reader);
+      double (*readValue)(ByteReader*) = type == rationalType ? readRational
                                    : type == signedRationalType
                                        ? readSignedRational
                                        : readSelectedDouble;
-      return fetchElsewhere(stream, base, offset, readValue);
+      return fetchElsewhere(reader, base, offset, readValue);
     }
     default:
       // ASCII and unknown types carry no number.
-      tiffReaders.read32(stream);
+      tiffReaders.read32(reader);
       return 0.0;
   }
 }
 
-ScanStatus readExifResolution(FILE* stream, const TiffInfo& outputs) {
-  int64_t base = stream != nullptr ? streamTell(stream) : -1;
+ScanStatus readExifResolution(ByteReader* reader, const TiffInfo& outputs) {
+  int64_t base = reader != nullptr ? readerTell(reader) : -1;
   setStartValues(outputs);
-  if (stream == nullptr || streamFailed(stream)) return readFailure;
-  // Push-back fails exactly when the read gave the end-of-file value.
-  if (ungetc(getc(stream), stream) == EOF) return emptyFile;
-  if (!chooseByteOrder(stream, outputs)) return foreignFile;
-  tiffReaders.read16(stream);  // 42, not tested: files that differ still read
-  uint32_t ifdOffset = tiffReaders.read32(stream);
+  if (reader == nullptr || readerFailed(reader)) return readFailure;
+  if (readerByte(reader) == endOfInput)
+    return readerInError(reader) ? readFailure : emptyFile;
+  readerUnread(reader);
+  if (!chooseByteOrder(reader, outputs)) return foreignFile;
+  tiffReaders.read16(reader);  // 42, not tested: files that differ still read
+  uint32_t ifdOffset = tiffReaders.read32(reader);
   // A seek past the end succeeds; such an IFD reads as 65535 unknown tags.
-  if (!seekFromBase(stream, base, ifdOffset) || streamFailed(stream))
+  if (!seekFromBase(reader, base, ifdOffset) || readerFailed(reader))
     return readFailure;
-  int32_t bitsTotal = walkIfd(stream, base, outputs);
+  int32_t bitsTotal = walkIfd(reader, base, outputs);
   if (bitsTotal < kColorCountLimitBits)
     store(outputs.colorCount, colorCountOf(bitsTotal));
   store(outputs.bitsTotal, bitsTotal);

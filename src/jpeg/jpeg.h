@@ -1,13 +1,14 @@
 // JPEG inspection: the header scanner, its status codes, and the reader of
 // the TIFF structure inside an Exif segment.
 //
-// Nothing here prints, allocates, or ends the process.  Streams belong to
-// the caller, who opens them in binary mode at offset 0 and closes them.
+// Nothing here prints, allocates, or ends the process.  Readers belong to
+// the caller, who opens them at offset 0 and closes them.
 #ifndef PIXDIM_JPEG_JPEG_H_
 #define PIXDIM_JPEG_JPEG_H_
 
 #include <cstdint>
-#include <cstdio>
+
+#include "platform/reader.h"
 
 // ---- Status codes -----------------------------------------------------
 
@@ -52,21 +53,21 @@ struct JpegInfo {
   int32_t versionMinor;
 };
 
-// Reads the header of the JPEG stream up to and including the first frame
+// Reads the header of the JPEG file up to and including the first frame
 // header into `info`, which it first sets to all zeros.  With `wantFormat`
 // false, formatName and the versions are not wanted and APP2-APP15
 // segments are skipped whole.  Returns success, readFailure (a missing or
-// failed stream, truncation, no frame, a bad segment length), emptyFile
-// or foreignFile (no SOI).  Leaves the stream at an arbitrary position.
-ScanStatus inspectJpeg(FILE* stream, JpegInfo* info, bool wantFormat);
+// failed reader, a read that failed anywhere, truncation, no frame, a bad
+// segment length), emptyFile (nothing to read) or foreignFile (no SOI).  Leaves the reader at an arbitrary position.
+ScanStatus inspectJpeg(ByteReader* reader, JpegInfo* info, bool wantFormat);
 
 // The marker walk of inspectJpeg, after SOI: fills processType and the
-// application-segment fields, and returns 0 with the stream right after the
+// application-segment fields, and returns 0 with the reader right after the
 // code of the first start-of-frame marker, or readFailure.
-ScanStatus scanMarkers(FILE* stream, JpegInfo* info, bool wantFormat);
+ScanStatus scanMarkers(ByteReader* reader, JpegInfo* info, bool wantFormat);
 
 // Big-endian unsigned 16-bit value; 0xFFFF where a byte is missing.
-uint32_t readUint16BE(FILE* stream);
+uint32_t readUint16BE(ByteReader* reader);
 
 // ---- Exif / TIFF reader -----------------------------------------------
 
@@ -87,26 +88,27 @@ struct TiffInfo {
   int32_t* resolutionUnit = nullptr;  // tag 296, TIFF numbering, 0 missing
 };
 
-// Reads the TIFF structure that starts at the stream's position (the base
+// Reads the TIFF structure that starts at the reader's position (the base
 // of every offset in it).  Every wanted field but littleEndian first gets
-// its start value.  Returns success, readFailure (missing or failed stream,
-// or a failed seek to IFD0), emptyFile (nothing at the base) or foreignFile
-// (no "II" or "MM" mark).  Leaves the stream at an arbitrary position.
-ScanStatus readExifResolution(FILE* stream, const TiffInfo& outputs);
+// its start value.  Returns success, readFailure (missing or failed reader,
+// a read that failed at the base, or a failed seek to IFD0), emptyFile
+// (nothing at the base) or foreignFile
+// (no "II" or "MM" mark).  Leaves the reader at an arbitrary position.
+ScanStatus readExifResolution(ByteReader* reader, const TiffInfo& outputs);
 
 // Read the 10 bytes of an IFD entry after its tag (type, count, value
 // field) with the byte order chosen by the last valid mark, and return the
 // value: as an integer (countOut, when given, receives the count), or as a
 // real, fetching values held elsewhere relative to `base` and coming back.
-int32_t readTiffInteger(FILE* stream, uint32_t* countOut);
-double readTiffReal(FILE* stream, int64_t base);
+int32_t readTiffInteger(ByteReader* reader, uint32_t* countOut);
+double readTiffReal(ByteReader* reader, int64_t base);
 
-// The byte-order readers.  They make no end-of-stream test: a byte read
+// The byte-order readers.  They make no end-of-input test: a byte read
 // past the end contributes all bits set.
-uint32_t readUint16LE(FILE* stream);
-uint32_t readUint32LE(FILE* stream);
-uint32_t readUint32BE(FILE* stream);
-double readDoubleLE(FILE* stream);
-double readDoubleBE(FILE* stream);
+uint32_t readUint16LE(ByteReader* reader);
+uint32_t readUint32LE(ByteReader* reader);
+uint32_t readUint32BE(ByteReader* reader);
+double readDoubleLE(ByteReader* reader);
+double readDoubleBE(ByteReader* reader);
 
 #endif  // PIXDIM_JPEG_JPEG_H_

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "jpeg/jpeg.h"
-#include "platform/platform.h"
+#include "platform/reader.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int64_t kIdentifierBufferSize = sizeof(JpegInfo::formatName);
 
 // The state of one walk besides the record it fills.
 struct Scan {
-  FILE* stream;
+  ByteReader* reader;
   JpegInfo* info;
   bool wantFormat;
   // The identifier last read from an APP0 or APP1 segment; while it is not
@@ -41,31 +41,31 @@ bool isStartOfFrame(int code) {
 
 // Passes over what is left of a payload of `payload` bytes of which
 // `consumed` have been read; nothing when none is left.
-void skipRest(FILE* stream, int64_t payload, int64_t consumed) {
-  if (payload - consumed > 0) streamSeek(stream, payload - consumed, SEEK_CUR);
+void skipRest(ByteReader* reader, int64_t payload, int64_t consumed) {
+  if (payload - consumed > 0) readerSkip(reader, payload - consumed);
 }
 
 // The payload size n of a segment whose length field comes next; the field
 // counts its own two bytes.
-int64_t readPayloadSize(FILE* stream) {
-  return static_cast<int64_t>(readUint16BE(stream)) - 2;
+int64_t readPayloadSize(ByteReader* reader) {
+  return static_cast<int64_t>(readUint16BE(reader)) - 2;
 }
 
 // Reads a zero-terminated identifier into `buffer` (kIdentifierBufferSize
 // bytes).  Every byte up to the zero byte is consumed and counted in
 // *length, even past the segment's end; only the first 259 are kept.  The
-// buffer is always left zero-terminated.  False when the stream ends first.
-bool readIdentifier(FILE* stream, char* buffer, int64_t* length) {
+// buffer is always left zero-terminated.  False when the reader ends first.
+bool readIdentifier(ByteReader* reader, char* buffer, int64_t* length) {
   int64_t count = 0;
   int byte;
-  while ((byte = streamByte(stream)) != EOF && byte != 0) {
+  while ((byte = readerByte(reader)) != endOfInput && byte != 0) {
     if (count < kIdentifierBufferSize - 1) buffer[count] = static_cast<char>(byte);
     ++count;
   }
   buffer[count < kIdentifierBufferSize - 1 ? count : kIdentifierBufferSize - 1] =
       '\0';
   *length = count;
-  return byte != EOF;
+  return byte != endOfInput;
 }
 
 // formatName takes the identifier of the first segment that has one.
@@ -76,15 +76,15 @@ void keepFormatName(Scan& scan, const char* identifier) {
 
 // JFIF fields after "JFIF\0": major(1) minor(1) units(1) Xdensity(2)
 // Ydensity(2) thumbnail width(1) height(1), 14 payload bytes in all with
-// the identifier.  A stream that ends here shows at the top of the walk.
+// the identifier.  A reader that ends here shows at the top of the walk.
 void readJfifFields(Scan& scan) {
-  int major = streamByte(scan.stream);
-  int minor = streamByte(scan.stream);
-  int units = streamByte(scan.stream);
-  uint32_t xDensity = readUint16BE(scan.stream);
-  uint32_t yDensity = readUint16BE(scan.stream);
-  streamByte(scan.stream);  // thumbnail width
-  streamByte(scan.stream);  // thumbnail height
+  int major = readerByte(scan.reader);
+  int minor = readerByte(scan.reader);
+  int units = readerByte(scan.reader);
+  uint32_t xDensity = readUint16BE(scan.reader);
+  uint32_t yDensity = readUint16BE(scan.reader);
+  readerByte(scan.reader);  // thumbnail width
+  readerByte(scan.reader);  // thumbnail height
   if (scan.wantFormat) {
     scan.info->versionMajor = major;
     scan.info->versionMinor = minor;
@@ -97,22 +97,22 @@ void readJfifFields(Scan& scan) {
 // APP0 payload: identifier and its zero byte, then for "JFIF" the JFIF
 // fields and a thumbnail, for "JFXX" an extension code(1) and its data.
 bool readApp0(Scan& scan) {
-  int64_t payload = readPayloadSize(scan.stream);
+  int64_t payload = readPayloadSize(scan.reader);
   int64_t length;
-  if (!readIdentifier(scan.stream, scan.identifier, &length)) return false;
+  if (!readIdentifier(scan.reader, scan.identifier, &length)) return false;
   if (strcmp(scan.identifier, "JFXX") == 0) {
     // The extension segment names the format even after a JFIF segment.
     if (scan.wantFormat) memcpy(scan.info->formatName, "JFXX", 5);
-    streamByte(scan.stream);  // extension code
-    skipRest(scan.stream, payload, 6);
+    readerByte(scan.reader);  // extension code
+    skipRest(scan.reader, payload, 6);
     return true;
   }
   keepFormatName(scan, scan.identifier);
   if (strcmp(scan.identifier, "JFIF") == 0) {
     readJfifFields(scan);
-    skipRest(scan.stream, payload, 14);
+    skipRest(scan.reader, payload, 14);
   } else {
-    skipRest(scan.stream, payload, length + 1);
+    skipRest(scan.reader, payload, length + 1);
   }
   return true;
 }
@@ -130,70 +130,69 @@ void readExifDensity(Scan& scan) {
   outputs.xResolution = &scan.info->xResolution;
   outputs.yResolution = &scan.info->yResolution;
   outputs.resolutionUnit = &scan.info->resolutionUnit;
-  readExifResolution(scan.stream, outputs);  // a broken block leaves zeros
+  readExifResolution(scan.reader, outputs);  // a broken block leaves zeros
   scan.info->resolutionUnit = unitFromTiff(scan.info->resolutionUnit);
 }
 
 // APP1 payload: identifier and its zero byte; for "Exif" a pad byte and the
 // TIFF structure, which fills the rest of the payload.
 bool readApp1(Scan& scan) {
-  int64_t payload = readPayloadSize(scan.stream);
+  int64_t payload = readPayloadSize(scan.reader);
   if (scan.identifier[0] != '\0') {
-    skipRest(scan.stream, payload, 0);
+    skipRest(scan.reader, payload, 0);
     return true;
   }
-  int64_t payloadStart = streamTell(scan.stream);
+  int64_t payloadStart = readerTell(scan.reader);
   int64_t length;
-  if (!readIdentifier(scan.stream, scan.identifier, &length)) return false;
+  if (!readIdentifier(scan.reader, scan.identifier, &length)) return false;
   keepFormatName(scan, scan.identifier);
   if (strcmp(scan.identifier, "Exif") != 0) {
-    skipRest(scan.stream, payload, length + 1);
+    skipRest(scan.reader, payload, length + 1);
     return true;
   }
-  if (payloadStart < 0) return false;  // no way back to the segment's end
-  streamByte(scan.stream);  // pad byte
+  readerByte(scan.reader);  // pad byte
   readExifDensity(scan);
-  streamSeek(scan.stream, payloadStart + payload, SEEK_SET);
+  seekReaderTo(scan.reader, payloadStart + payload);
   return true;
 }
 
 // APP2-APP15 payload: identifier and its zero byte, then data that is not
 // read.  The identifier matters only while no format name is known.
 bool readOtherApp(Scan& scan) {
-  int64_t payload = readPayloadSize(scan.stream);
+  int64_t payload = readPayloadSize(scan.reader);
   if (!scan.wantFormat || scan.info->formatName[0] != '\0') {
-    skipRest(scan.stream, payload, 0);
+    skipRest(scan.reader, payload, 0);
     return true;
   }
   int64_t length;
-  if (!readIdentifier(scan.stream, scan.info->formatName, &length)) return false;
-  skipRest(scan.stream, payload, length + 1);
+  if (!readIdentifier(scan.reader, scan.info->formatName, &length)) return false;
+  skipRest(scan.reader, payload, length + 1);
   return true;
 }
 
 // Any other marker, even one that carries no length in JPEG (TEM, RSTn,
 // SOI, EOI), is taken as a segment with a length field; a length below 4
 // counts as a broken file.
-bool skipSegment(FILE* stream) {
-  uint32_t length = readUint16BE(stream);
+bool skipSegment(ByteReader* reader) {
+  uint32_t length = readUint16BE(reader);
   if (length < 4) return false;
-  streamSeek(stream, static_cast<int64_t>(length) - 2, SEEK_CUR);
-  return !streamFailed(stream);
+  readerSkip(reader, static_cast<int64_t>(length) - 2);
+  return !readerFailed(reader);
 }
 
 // The code of the next marker: 0xFF, any further 0xFF fill bytes, then a
 // code byte.  Bytes before the 0xFF and stuffed zeros (0xFF 0x00) are
-// passed over.  -1 when the stream ends or fails first.
-int nextMarkerCode(FILE* stream) {
+// passed over.  -1 when the reader ends or fails first.
+int nextMarkerCode(ByteReader* reader) {
   for (;;) {
     int byte;
     do {
-      byte = streamByte(stream);
-      if (streamFailed(stream)) return -1;
+      byte = readerByte(reader);
+      if (readerFailed(reader)) return -1;
     } while (byte != kMarkerPrefix);
     do {
-      byte = streamByte(stream);
-      if (streamFailed(stream)) return -1;
+      byte = readerByte(reader);
+      if (readerFailed(reader)) return -1;
     } while (byte == kMarkerPrefix);
     if (byte != kStuffedZero) return byte;
   }
@@ -201,14 +200,14 @@ int nextMarkerCode(FILE* stream) {
 
 // Frame header after the SOFn code: Lf(2) P(1) Y(2) X(2) Nf(1), then
 // 3 x Nf bytes of component specifications, which are not read.
-ScanStatus readFrameHeader(FILE* stream, JpegInfo* info) {
-  if (streamFailed(stream)) return readFailure;
-  readUint16BE(stream);  // Lf
-  int precision = streamByte(stream);
-  uint32_t lines = readUint16BE(stream);
-  uint32_t samplesPerLine = readUint16BE(stream);
-  int components = streamByte(stream);
-  if (streamFailed(stream)) return readFailure;
+ScanStatus readFrameHeader(ByteReader* reader, JpegInfo* info) {
+  if (readerFailed(reader)) return readFailure;
+  readUint16BE(reader);  // Lf
+  int precision = readerByte(reader);
+  uint32_t lines = readUint16BE(reader);
+  uint32_t samplesPerLine = readUint16BE(reader);
+  int components = readerByte(reader);
+  if (readerFailed(reader)) return readFailure;
   info->height = static_cast<int32_t>(lines);
   info->width = static_cast<int32_t>(samplesPerLine);
   info->bitsPerPixel = precision * components;
@@ -217,23 +216,23 @@ ScanStatus readFrameHeader(FILE* stream, JpegInfo* info) {
 
 }  // namespace
 
-uint32_t readUint16BE(FILE* stream) {
-  int high = streamByte(stream);
-  int low = streamByte(stream);
-  if (high == EOF || low == EOF) return 0xFFFF;
+uint32_t readUint16BE(ByteReader* reader) {
+  int high = readerByte(reader);
+  int low = readerByte(reader);
+  if (high == endOfInput || low == endOfInput) return 0xFFFF;
   return static_cast<uint32_t>(high) << 8 | static_cast<uint32_t>(low);
 }
 
-ScanStatus scanMarkers(FILE* stream, JpegInfo* info, bool wantFormat) {
-  if (stream == nullptr || info == nullptr) return readFailure;
+ScanStatus scanMarkers(ByteReader* reader, JpegInfo* info, bool wantFormat) {
+  if (reader == nullptr || info == nullptr) return readFailure;
   Scan scan;  // not cleared whole: only the identifier's first byte counts
-  scan.stream = stream;
+  scan.reader = reader;
   scan.info = info;
   scan.wantFormat = wantFormat;
   scan.identifier[0] = '\0';
   for (;;) {
-    if (streamFailed(stream)) return readFailure;
-    int code = nextMarkerCode(stream);
+    if (readerFailed(reader)) return readFailure;
+    int code = nextMarkerCode(reader);
     if (code < 0) return readFailure;
     if (isStartOfFrame(code)) {
       info->processType = code - kFirstFrameCode;
@@ -247,22 +246,28 @@ ScanStatus scanMarkers(FILE* stream, JpegInfo* info, bool wantFormat) {
     } else if (code >= kApp2 && code <= kApp15) {
       intact = readOtherApp(scan);
     } else {
-      intact = skipSegment(stream);
+      intact = skipSegment(reader);
     }
     if (!intact) return readFailure;
   }
 }
 
-ScanStatus inspectJpeg(FILE* stream, JpegInfo* info, bool wantFormat) {
+ScanStatus inspectJpeg(ByteReader* reader, JpegInfo* info, bool wantFormat) {
   if (info == nullptr) return readFailure;
   *info = JpegInfo{};
-  if (stream == nullptr || streamFailed(stream)) return readFailure;
-  // A file that ends (or fails) at its first byte is an empty file.
-  int first = streamByte(stream);
-  if (first == EOF) return emptyFile;
-  if (first != kMarkerPrefix || streamByte(stream) != kStartOfImage)
-    return foreignFile;
-  ScanStatus status = scanMarkers(stream, info, wantFormat);
+  if (reader == nullptr || readerFailed(reader)) return readFailure;
+  // A file that ends at its first byte is an empty file; one whose first
+  // read fails is a file that cannot be read.
+  int first = readerByte(reader);
+  if (first == endOfInput)
+    return readerInError(reader) ? readFailure : emptyFile;
+  int second = first == kMarkerPrefix ? readerByte(reader) : endOfInput;
+  if (readerInError(reader)) return readFailure;
+  if (second != kStartOfImage) return foreignFile;
+  ScanStatus status = scanMarkers(reader, info, wantFormat);
   if (status != success) return status;
-  return readFrameHeader(stream, info);
+  status = readFrameHeader(reader, info);
+  // A read that failed inside a segment that the walk then passed (an Exif
+  // value) leaves a header that was not read whole.
+  return readerEverFailed(reader) ? readFailure : status;
 }

@@ -158,22 +158,11 @@ int32_t queryFileAttributes(const char* path) {
 
 bool argumentNamesPath(const char*) { return false; }
 
-FILE* openFileForReading(const char* path) {
-  return _wfopen(widePathOf(path).c_str(), L"rb");
+std::wstring nativeWidePath(const char* programPath) {
+  return widePathOf(programPath);
 }
 
-int closeFile(FILE* stream) { return fclose(stream); }
-
-int streamSeek(FILE* stream, int64_t offset, int whence) {
-  if (offset >= LONG_MIN && offset <= LONG_MAX)
-    return fseek(stream, static_cast<long>(offset), whence) == 0 ? 0 : -1;
-  if (_fseeki64(stream, offset, whence) != 0) return -1;
-  // Unlike fseek, MinGW's 64-bit seek leaves the end-of-file indicator set.
-  if (!ferror(stream)) clearerr(stream);
-  return 0;
-}
-
-int64_t streamTell(FILE* stream) { return _ftelli64(stream); }
+// ---- Directory search -------------------------------------------------
 
 namespace {
 

@@ -59,11 +59,8 @@ const char* environmentValue(const char* name);
 // Attribute bits of a path as the file system reports them (0x10 directory,
 // 0x20 an ordinary file, 0x08 volume), or -1 when the path cannot be queried.
 // This is the raw query; fileAttributes in text/ adds the share-root rule.
-// The program asks it of every file argument just before opening it, so on
-// POSIX it opens the path and reads its first bytes, which tell a directory
-// from a file (0x20 then stands for any file that can be read at an
-// offset), and keeps the stream for an openFileForReading of the same path
-// that comes next: the path is looked up once instead of twice.
+// A file that is about to be read is better opened with openFileReader
+// (platform/reader.h), which answers the same question.
 int32_t queryFileAttributes(const char* path);
 
 // True when an argument that begins with "/" names a path rather than
@@ -73,46 +70,6 @@ int32_t queryFileAttributes(const char* path);
 // missing /tmp/a.jpg is still a file), and options such as /p or /v+c stay
 // options.
 bool argumentNamesPath(const char* argument);
-
-// Opens a file for reading bytes ("rb"); null when it cannot be opened.
-// Opening never blocks, whatever kind of file the path names.
-FILE* openFileForReading(const char* path);
-
-// Closes a stream that openFileForReading returned, as fclose does (which
-// may close it as well).  The file is closed; the stream's own record may
-// be kept for the next file, which is cheaper than making a new one.
-int closeFile(FILE* stream);
-
-// The byte reads of the header walk, which take one byte at a time: getc,
-// feof and ferror without taking the stream's lock where the C library has
-// such forms (one thread reads each stream).
-// streamFailed is true when either indicator is set, the test the walk
-// makes after every byte: one test of the flags where the C library's
-// stream record declares them.
-#if defined(_WIN32)
-inline int streamByte(FILE* stream) { return getc(stream); }
-inline bool streamAtEnd(FILE* stream) { return feof(stream) != 0; }
-inline bool streamInError(FILE* stream) { return ferror(stream) != 0; }
-#else
-inline int streamByte(FILE* stream) { return getc_unlocked(stream); }
-inline bool streamAtEnd(FILE* stream) { return feof_unlocked(stream) != 0; }
-inline bool streamInError(FILE* stream) { return ferror_unlocked(stream) != 0; }
-#endif
-#if defined(__GLIBC__)
-inline bool streamFailed(FILE* stream) {
-  return (stream->_flags & (_IO_EOF_SEEN | _IO_ERR_SEEN)) != 0;
-}
-#else
-inline bool streamFailed(FILE* stream) {
-  return streamAtEnd(stream) || streamInError(stream);
-}
-#endif
-
-// Absolute seek and position query of a stream with 64-bit offsets, so that
-// an offset near 2^32 is never truncated.  streamSeek returns 0 on success
-// (and clears the end-of-file indicator); streamTell returns -1 on failure.
-int streamSeek(FILE* stream, int64_t offset, int whence);
-int64_t streamTell(FILE* stream);
 
 // Directory search.  One search is open at a time for the whole process.
 // findFirstEntry starts a new search (closing one still open) for `pattern`,

@@ -23,9 +23,16 @@ double rawSize(const JpegInfo& info) {
   return info.bitsPerPixel / 8.0 * info.width * info.height;
 }
 
-double fileLength(FILE* stream) {
-  if (streamSeek(stream, 0, SEEK_END) != 0) return NAN;
-  int64_t length = streamTell(stream);
+int32_t openArgument(const char* argument, ByteReader* reader) {
+  int32_t attributes = openFileReader(argument, reader);
+  // A Windows share root answers only the query of its own rule.
+  if (attributes == -1 && nativePathStyle == PathStyle::windows)
+    attributes = fileAttributes(argument);
+  return attributes;
+}
+
+double fileLength(ByteReader* reader) {
+  int64_t length = readerLength(reader);
   return length < 0 ? NAN : static_cast<double>(length);
 }
 

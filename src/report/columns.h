@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "jpeg/jpeg.h"
+#include "platform/reader.h"
 
 // Whether the warning of a failed inspection is wanted: warnEmpty for an
 // empty file, warnDifferent for a file of another kind, warnError else.
@@ -19,10 +20,15 @@ bool isDirectory(int32_t attributes);
 // Bytes that an uncompressed image would take: bits / 8 × width × height.
 double rawSize(const JpegInfo& info);
 
-// The length of the open stream's file, taken by seeking to its end; NaN
-// when the stream cannot tell (a pipe or a device), so that the compression
-// columns show "nan" rather than a made-up ratio.
-double fileLength(FILE* stream);
+// Opens a file argument into `reader` and returns its attribute bits as
+// fileAttributes does; the reader is open for a file that could be opened
+// and closed otherwise (a directory, a missing or unreadable path).
+int32_t openArgument(const char* argument, ByteReader* reader);
+
+// The length of the open reader's file; NaN when it has none (a pipe or a
+// terminal), so that the compression columns show "nan" rather than a
+// made-up ratio.
+double fileLength(ByteReader* reader);
 
 // Digits before the decimal point of a real value: of its integer part
 // truncated to 64 bits, low 32 bits unsigned; 1 for a value that is not

@@ -35,7 +35,7 @@ bool percentMeasured() {
   return settings.showPercent && columnWidths.percentWidth < percentWidthLimit;
 }
 
-void measureColumns(const JpegInfo& info, FILE* stream) {
+void measureColumns(const JpegInfo& info, ByteReader* reader) {
   ColumnWidths& w = columnWidths;
   if (settings.showSize)
     raise(&w.sizeWidth, countDigits(static_cast<uint32_t>(info.width)) +
@@ -45,8 +45,8 @@ void measureColumns(const JpegInfo& info, FILE* stream) {
     raise(&w.resolutionWidth, resolutionMeasure(info));
 
   double length = 0;
-  if (fractionMeasured() || percentMeasured()) length = fileLength(stream);
-  closeFile(stream);
+  if (fractionMeasured() || percentMeasured()) length = fileLength(reader);
+  closeReader(reader);
 
   double raw = rawSize(info);
   if (fractionMeasured())
@@ -60,28 +60,34 @@ void measureColumns(const JpegInfo& info, FILE* stream) {
 
 }  // namespace
 
-int measureFile(const char* path, int32_t* nameWidth) {
-  FILE* stream = openFileForReading(path);
-  if (stream == nullptr) {
+int measureOpenFile(ByteReader* reader, const char* path, int32_t* nameWidth) {
+  if (!readerIsOpen(reader)) {
     if (settings.showName && settings.warnError) raiseName(nameWidth, path);
     return 1;
   }
   JpegInfo info;
-  ScanStatus status = inspectJpeg(stream, &info, false);
+  ScanStatus status = inspectJpeg(reader, &info, false);
   if (status != success) {
     if (settings.showName && warningWanted(status)) raiseName(nameWidth, path);
-    closeFile(stream);
+    closeReader(reader);
     return 1;
   }
   if (settings.showName) raiseName(nameWidth, path);
-  measureColumns(info, stream);  // closes the stream
+  measureColumns(info, reader);  // closes the reader
   return 0;
+}
+
+int measureFile(const char* path, int32_t* nameWidth) {
+  ByteReader reader;
+  openFileReader(path, &reader);
+  return measureOpenFile(&reader, path, nameWidth);
 }
 
 int measureArgument(const char* argument, int32_t* nameWidth) {
   if (isOptionArgument(argument)) return argumentSkipped;
-  if (isDirectory(fileAttributes(argument))) return argumentSkipped;
-  return measureFile(argument, nameWidth);
+  ByteReader reader;
+  if (isDirectory(openArgument(argument, &reader))) return argumentSkipped;
+  return measureOpenFile(&reader, argument, nameWidth);
 }
 
 void finishColumnWidths() {

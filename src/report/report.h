@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/reader.h"
+
 // ---- Column widths ----------------------------------------------------
 
 // Widths in bytes of the report's padded columns.  All 0 at the start of
@@ -45,6 +47,11 @@ int processArgument(const char* argument, int32_t nameWidth);
 // column of `nameWidth`.  Returns 0 when a report line was printed, else 1.
 int reportFile(const char* path, const char* nameText, int32_t nameWidth);
 
+// reportFile for a file already opened into `reader` (closed where the
+// open failed); closes it.
+int reportOpenFile(ByteReader* reader, const char* nameText,
+                   int32_t nameWidth);
+
 // ---- Measuring pass ---------------------------------------------------
 
 // Widens `nameWidth` and the column widths for one argument.  Returns
@@ -55,6 +62,10 @@ int measureArgument(const char* argument, int32_t* nameWidth);
 // texts the printing pass will show for it.  Returns 0 when the file was
 // inspected and measured, 1 otherwise.
 int measureFile(const char* path, int32_t* nameWidth);
+
+// measureFile for a file already opened into `reader` (closed where the
+// open failed); closes it.  `path` is the name the column will show.
+int measureOpenFile(ByteReader* reader, const char* path, int32_t* nameWidth);
 
 // Turns the largest bits per pixel into the bits and colours widths.  Runs
 // once, also when no measuring pass ran.

@@ -80,7 +80,7 @@ struct ReportTexts {
   int percentMeasure = 0;
 };
 
-void buildTexts(const JpegInfo& info, FILE* stream, ReportTexts* texts) {
+void buildTexts(const JpegInfo& info, ByteReader* reader, ReportTexts* texts) {
   if (settings.showSize)
     formatSizeText(texts->size, sizeof texts->size, info.width, info.height);
   if (settings.showBits)
@@ -92,8 +92,8 @@ void buildTexts(const JpegInfo& info, FILE* stream, ReportTexts* texts) {
 
   double length = 0;
   if (settings.showFraction || settings.showPercent)
-    length = fileLength(stream);
-  closeFile(stream);
+    length = fileLength(reader);
+  closeReader(reader);
 
   double raw = rawSize(info);
   if (settings.showFraction) {
@@ -187,19 +187,19 @@ void printFullLine(const char* nameText, int32_t nameWidth,
 }
 
 // The line of an open file: a warning, the short report or the full one.
-// Closes the stream.
-int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
+// Closes the reader.
+int reportReader(ByteReader* reader, const char* shownName, int32_t nameWidth,
                  bool console) {
   int32_t nameField = maxOf(nameWidth, textLength(shownName));
   JpegInfo info;
-  ScanStatus status = inspectJpeg(stream, &info, true);
+  ScanStatus status = inspectJpeg(reader, &info, true);
   if (status != success) {
     if (warningWanted(status)) {
       const char* message = statusMessage(status);
       pagerBeforeLine(nameField + textLength(message) + 2, pagerPrompt);
       pagedPrintf("%-*s:%s\n", nameWidth, shownName, message);
     }
-    closeFile(stream);
+    closeReader(reader);
     return 1;
   }
 
@@ -208,13 +208,13 @@ int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
                         countDigits(static_cast<uint32_t>(info.height)) + 3,
                     pagerPrompt);
     pagedPrintf("%-*s %dx%d\n", nameWidth, shownName, info.width, info.height);
-    closeFile(stream);
+    closeReader(reader);
     return 0;
   }
 
   if (console) replaceControlBytes(info.formatName);
   ReportTexts texts;
-  buildTexts(info, stream, &texts);  // closes the stream
+  buildTexts(info, reader, &texts);  // closes the reader
   pagerBeforeLine(expectedFullLength(nameField, texts), pagerPrompt);
   printFullLine(shownName, nameWidth, texts);
   return 0;
@@ -222,15 +222,15 @@ int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
 
 }  // namespace
 
-int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
+int reportOpenFile(ByteReader* reader, const char* nameText,
+                   int32_t nameWidth) {
   bool console = reportOutputIsConsole();
   // Only a console needs a copy with its control bytes replaced.
   char* shownCopyOfName = console ? shownCopy(nameText, true) : nullptr;
   const char* shownName = console ? shownCopyOfName : nameText;
   int result = 1;
-  FILE* stream = openFileForReading(path);
-  if (stream != nullptr) {
-    result = reportStream(stream, shownName, nameWidth, console);
+  if (readerIsOpen(reader)) {
+    result = reportReader(reader, shownName, nameWidth, console);
   } else if (settings.warnError) {
     pagerBeforeLine(maxOf(nameWidth, textLength(shownName)) + 14, pagerPrompt);
     pagedPrintf("%-*s:アクセス不能\n", nameWidth, shownName);
@@ -239,9 +239,16 @@ int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
   return result;
 }
 
+int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
+  ByteReader reader;
+  openFileReader(path, &reader);
+  return reportOpenFile(&reader, nameText, nameWidth);
+}
+
 int processArgument(const char* argument, int32_t nameWidth) {
   if (isOptionArgument(argument)) return argumentSkipped;
-  int32_t attributes = fileAttributes(argument);
+  ByteReader reader;
+  int32_t attributes = openArgument(argument, &reader);
   if (isDirectory(attributes)) return argumentSkipped;
 
   if (attributes == -1) {
@@ -253,17 +260,20 @@ int processArgument(const char* argument, int32_t nameWidth) {
     }
     return 1;
   }
-  if (!settings.showName) return reportFile(argument, "", 0);
-  if (nameWidth == 0) return reportFile(argument, argument, nameWidth);
+  if (!settings.showName) return reportOpenFile(&reader, "", 0);
+  if (nameWidth == 0) return reportOpenFile(&reader, argument, nameWidth);
 
   // The fitted name needs the argument's length; most fit on the stack.
   char small[256];
   size_t size = strlen(argument) + 1;
   char* fitted =
       size <= sizeof small ? small : static_cast<char*>(malloc(size));
-  if (fitted == nullptr) fatalStop("%s", outOfMemoryMessage);
+  if (fitted == nullptr) {
+    closeReader(&reader);
+    fatalStop("%s", outOfMemoryMessage);
+  }
   fitNameToWidth(fitted, argument, nameWidth, false);
-  int result = reportFile(argument, fitted, nameWidth);
+  int result = reportOpenFile(&reader, fitted, nameWidth);
   if (fitted != small) free(fitted);
   return result;
 }

@@ -168,15 +168,13 @@ TEST(ConfigReadTest, ReadsCharactersAndLineEnds) {
   };
   for (const CharCase& row : cases) {
     SCOPED_TRACE(row.label);
-    FILE* stream = streamOf(row.bytes);
-    ASSERT_NE(stream, nullptr);
+    ReaderOf stream(row.bytes);
     LineEnd lineEnd = 0;
     for (size_t index = 0; index < row.characters.size(); ++index) {
       EXPECT_EQ(readConfigChar(stream, &lineEnd), row.characters[index])
           << "character " << index;
       EXPECT_EQ(lineEnd, row.lineEnds[index]) << "character " << index;
     }
-    fclose(stream);
   }
 }
 
@@ -213,8 +211,7 @@ TEST(ConfigReadTest, CutsBlanksAndComments) {
   };
   for (const LineCase& row : cases) {
     SCOPED_TRACE(row.label);
-    FILE* stream = streamOf(row.bytes);
-    ASSERT_NE(stream, nullptr);
+    ReaderOf stream(row.bytes);
     LineEnd lineEnd = 0;
     char buffer[64];
     std::vector<std::string> lines;
@@ -224,7 +221,6 @@ TEST(ConfigReadTest, CutsBlanksAndComments) {
       lines.push_back(buffer);
     EXPECT_EQ(lines, row.lines);
     EXPECT_EQ(status, row.last);
-    fclose(stream);
   }
 }
 
@@ -232,8 +228,7 @@ TEST(ConfigReadTest, KeepsTheFirstBytesOfALongLine) {
   std::string text(10300, 'x');
   text[0] = '/';
   text[10239] = 'y';
-  FILE* stream = streamOf("   " + text + "\n/p\n");
-  ASSERT_NE(stream, nullptr);
+  ReaderOf stream("   " + text + "\n/p\n");
   std::vector<char> buffer(10241);
   LineEnd lineEnd = 0;
   ASSERT_EQ(readConfigLine(buffer.data(), buffer.size(), stream, &lineEnd),
@@ -242,17 +237,14 @@ TEST(ConfigReadTest, KeepsTheFirstBytesOfALongLine) {
   ASSERT_EQ(readConfigLine(buffer.data(), buffer.size(), stream, &lineEnd),
             lineRead);
   EXPECT_STREQ(buffer.data(), "/p");
-  fclose(stream);
 }
 
 TEST(ConfigReadTest, ForbiddenByteBeyondTheKeptPartStillCounts) {
-  FILE* stream = streamOf("/p" + std::string(20, 'x') + "\x7f\n");
-  ASSERT_NE(stream, nullptr);
+  ReaderOf stream("/p" + std::string(20, 'x') + "\x7f\n");
   char buffer[8];
   LineEnd lineEnd = 0;
   EXPECT_EQ(readConfigLine(buffer, sizeof buffer, stream, &lineEnd),
             forbiddenByte);
-  fclose(stream);
 }
 
 // ---- Text helpers ------------------------------------------------------

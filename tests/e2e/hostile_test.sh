@@ -190,18 +190,25 @@ rm -f "$config"
 # ---- Arguments -------------------------------------------------------------
 
 if ! posix_only special_files "FIFOs and /dev are POSIX matters"; then
-  # A FIFO whose writer holds it open with a small file in it: the
-  # measuring pass reads the file, and the printing pass finds the FIFO
-  # empty.  /dev/zero is a file of another kind; a FIFO without a writer
-  # reads as empty.
+  # A FIFO with a small file in it whose writer leaves once the program
+  # holds it open: the measuring pass reads the file to its end, and the
+  # printing pass finds the FIFO empty.  /dev/zero is a file of another
+  # kind; a FIFO without a writer reads as empty at once.
   mkfifo full_fifo empty_fifo
-  exec 3<>full_fifo          # this shell is the writer, and stays one
-  cat cut_21.jpg >&3         # SOI and a whole frame, well within the pipe
+  (
+    exec 3<>full_fifo  # a writer that cannot block in its open
+    cat cut_21.jpg >&3
+    for _ in $(seq 1000); do
+      find /proc/[0-9]*/fd -lname "*/full_fifo" 2>/dev/null |
+        grep -qv "^/proc/$BASHPID/" && break
+      sleep 0.01
+    done
+  ) &
   check special_files 2 "=full_fifo :空のファイル
 /dev/zero :異種ファイル
 empty_fifo:空のファイル
 " - /V=a full_fifo /dev/zero empty_fifo
-  exec 3>&-
+  wait
 fi
 
 if ! posix_only arguments_100000 "a Windows command line holds at most 32767 characters"; then

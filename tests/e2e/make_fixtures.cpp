@@ -57,6 +57,15 @@ void writeFormats() {
   exifCm.sof(1, 8, 200, 200, 3);
   write("exif_200dpc.jpg", padded(exifCm, 9000));
 
+  // As a camera writes it: an Exif segment that a thumbnail makes long, an
+  // ICC profile, and the frame well past the first read.
+  JpegBuilder camera;
+  std::string thumbnail(30000, '\xAB');
+  camera.soi().exif(exifTiff(72, 1, 72, 1, 2, false) + thumbnail);
+  camera.app(2, "ICC_PROFILE", std::string(3000, '\x11'));
+  camera.dqt().sof(0, 8, 3000, 4000, 3).dht();
+  write("camera_exif.jpg", padded(camera, 120000));
+
   JpegBuilder jfxx;
   jfxx.soi().jfif(1, 2, 0, 1, 1).jfxx().sof(2, 8, 32, 32, 1);
   write("jfxx.jpg", padded(jfxx, 700));

@@ -62,11 +62,9 @@ struct AllOutputs {
 // structure) into `outputs`.
 ScanStatus readTiff(const std::string& bytes, AllOutputs* outputs,
                     long start = 0) {
-  FILE* stream = streamOf(bytes);
-  if (stream == nullptr) return -1;
-  fseek(stream, start, SEEK_SET);
+  ReaderOf stream(bytes);
+  seekReaderTo(stream, start);
   ScanStatus status = readExifResolution(stream, outputs->wanted());
-  fclose(stream);
   return status;
 }
 
@@ -136,14 +134,12 @@ TEST(ExifHeader, MissingOrSpentStreamGivesReadFailure) {
   EXPECT_EQ(readExifResolution(nullptr, out.wanted()), readFailure);
   out.expectStartValues();
 
-  FILE* stream = streamOf("MM");
-  ASSERT_NE(stream, nullptr);
-  while (getc(stream) != EOF) {
+  ReaderOf stream("MM");
+  while (readerByte(stream) != endOfInput) {
   }
   AllOutputs spent;
   EXPECT_EQ(readExifResolution(stream, spent.wanted()), readFailure);
   spent.expectStartValues();
-  fclose(stream);
 }
 
 TEST(ExifHeader, OffsetsCountFromTheStreamPositionAtTheCall) {
@@ -244,15 +240,12 @@ TEST(ExifRegression, NonFiniteFloatOrDoubleGivesNoDensity) {
 TEST(ExifRealReading, ReadTiffRealLeavesTheStreamAfterTheEntry) {
   // A RATIONAL entry (after its tag) and its values 10 bytes later.
   std::string bytes = be16(5) + be32(1) + be32(10) + be32(9) + be32(3);
-  FILE* stream = streamOf(bytes);
-  ASSERT_NE(stream, nullptr);
+  ReaderOf stream(bytes);
   AllOutputs select;  // any big-endian read selects the MM readers
-  FILE* header = streamOf(TiffBuilder(false).build());
+  ReaderOf header(TiffBuilder(false).build());
   readExifResolution(header, select.wanted());
-  fclose(header);
   EXPECT_EQ(readTiffReal(stream, 0), 3.0);
-  EXPECT_EQ(ftell(stream), 10);
-  fclose(stream);
+  EXPECT_EQ(readerTell(stream), 10);
 }
 
 // ---- Tags of IFD0 ---------------------------------------------------------
@@ -320,31 +313,26 @@ TEST(ExifTags, OnlyWantedFieldsAreWritten) {
   TiffInfo wanted;
   wanted.xResolution = &xResolution;
   wanted.colorCount = &colorCount;
-  FILE* stream = streamOf(TiffBuilder(false)
+  ReaderOf stream(TiffBuilder(false)
                               .shortEntry(258, 8)
                               .rationalEntry(282, 300, 1)
                               .shortEntry(296, 2)
                               .build());
-  ASSERT_NE(stream, nullptr);
   EXPECT_EQ(readExifResolution(stream, wanted), success);
-  fclose(stream);
   EXPECT_EQ(xResolution, 300.0);
   EXPECT_EQ(colorCount, 256);  // from the total, though it is not wanted
 }
 
 TEST(ExifTags, ReadTiffIntegerDeliversTheCount) {
-  FILE* header = streamOf(TiffBuilder(true).build());
+  ReaderOf header(TiffBuilder(true).build());
   AllOutputs select;
   readExifResolution(header, select.wanted());  // selects the II readers
-  fclose(header);
   // SHORT, count 1, value 0x0102 and a second SHORT that is passed over.
-  FILE* stream = streamOf(std::string("\x03\x00\x01\x00\x00\x00\x02\x01\xFF\xFF", 10));
-  ASSERT_NE(stream, nullptr);
+  ReaderOf stream(std::string("\x03\x00\x01\x00\x00\x00\x02\x01\xFF\xFF", 10));
   uint32_t count = 0;
   EXPECT_EQ(readTiffInteger(stream, &count), 0x0102);
   EXPECT_EQ(count, 1u);
-  EXPECT_EQ(ftell(stream), 10);
-  fclose(stream);
+  EXPECT_EQ(readerTell(stream), 10);
 }
 
 // ---- BitsPerSample and the colour count -----------------------------------
@@ -504,6 +492,32 @@ TEST(ExifRegression, EntryCountPastTheEndStopsWithTheValuesReadBeforeIt) {
   }
 }
 
+TEST(ExifRegression, AReadErrorInsideTheIfdStopsTheWalkAsTheEndDoes) {
+  // A failing disk once made the walk try every one of 65535 entries.
+  std::string tiff = TiffBuilder(false)
+                         .entryCount(65535)
+                         .shortEntry(282, 300)
+                         .shortEntry(283, 200)
+                         .build();
+  size_t failsFrom = 8 + 2 + 12 + 4;  // inside the second entry
+  ReaderOf reader(tiff, static_cast<int64_t>(failsFrom));
+  AllOutputs out, cut;
+  EXPECT_EQ(readExifResolution(reader, out.wanted()), success);
+  EXPECT_EQ(readTiff(tiff.substr(0, failsFrom), &cut), success);
+  EXPECT_EQ(out.xResolution, 300.0);
+  EXPECT_EQ(out.yResolution, cut.yResolution);  // the count read as all ones
+  EXPECT_TRUE(readerInError(reader));
+  EXPECT_EQ(readerTell(reader), static_cast<int64_t>(failsFrom));
+}
+
+TEST(ExifRead, AFailingFirstReadIsAReadFailureNotAnEmptyBlock) {
+  AllOutputs out;
+  ReaderOf failing("MM\x00\x2A", 0);
+  EXPECT_EQ(readExifResolution(failing, out.wanted()), readFailure);
+  ReaderOf empty("");
+  EXPECT_EQ(readExifResolution(empty, out.wanted()), emptyFile);
+}
+
 TEST(ExifRegression, OffsetsAreAddedToTheBaseIn64Bits) {
   // An IFD lies before the base, at stream offset 0.  The header's IFD0
   // offset added to the base reaches 2^32, past the end; a sum kept in 32
@@ -532,7 +546,7 @@ TEST(ExifReaders, ComposeTheirBytes) {
   std::string bytes("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
   struct Case {
     const char* name;
-    uint32_t (*read)(FILE*);
+    uint32_t (*read)(ByteReader*);
     uint32_t expected;
   } cases[] = {
       {"readUint16LE", readUint16LE, 0x0201},
@@ -542,10 +556,8 @@ TEST(ExifReaders, ComposeTheirBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FILE* stream = streamOf(bytes);
-    ASSERT_NE(stream, nullptr);
+    ReaderOf stream(bytes);
     EXPECT_EQ(c.read(stream), c.expected);
-    fclose(stream);
   }
 }
 
@@ -556,25 +568,19 @@ TEST(ExifReaders, DoublesTakeTheirHalvesInOrder) {
   std::string big = be32(static_cast<uint32_t>(bits >> 32)) +
                     be32(static_cast<uint32_t>(bits));
   std::string little(big.rbegin(), big.rend());
-  FILE* stream = streamOf(big + little);
-  ASSERT_NE(stream, nullptr);
+  ReaderOf stream(big + little);
   EXPECT_EQ(readDoubleBE(stream), 150.25);
   EXPECT_EQ(readDoubleLE(stream), 150.25);
-  fclose(stream);
 }
 
 TEST(ExifReaders, BytesPastTheEndHaveAllBitsSet) {
-  FILE* stream = streamOf("\x01");
-  ASSERT_NE(stream, nullptr);
+  ReaderOf stream("\x01");
   EXPECT_EQ(readUint32LE(stream), 0xFFFFFF01u);
   EXPECT_EQ(readUint32BE(stream), 0xFFFFFFFFu);
   EXPECT_EQ(readUint16LE(stream), 0xFFFFu);
-  fclose(stream);
 
-  FILE* partial = streamOf("\x01");
-  ASSERT_NE(partial, nullptr);
+  ReaderOf partial("\x01");
   EXPECT_EQ(readUint16BE(partial), 0xFFFFu);  // any missing byte gives 0xFFFF
-  fclose(partial);
 }
 
 }  // namespace

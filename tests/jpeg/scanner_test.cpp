@@ -20,10 +20,8 @@ namespace {
 
 ScanStatus inspect(const std::string& bytes, JpegInfo* info,
                    bool wantFormat = true) {
-  FILE* stream = streamOf(bytes);
-  if (stream == nullptr) return -1;
+  ReaderOf stream(bytes);
   ScanStatus status = inspectJpeg(stream, info, wantFormat);
-  fclose(stream);
   return status;
 }
 
@@ -74,12 +72,45 @@ TEST(ScannerStart, StatusOfShortAndForeignFiles) {
 TEST(ScannerStart, MissingOrSpentStreamIsAReadFailure) {
   JpegInfo info;
   EXPECT_EQ(inspectJpeg(nullptr, &info, true), readFailure);
-  FILE* stream = streamOf(fileWith(JpegBuilder().jfif()));
-  ASSERT_NE(stream, nullptr);
-  while (getc(stream) != EOF) {
+  ReaderOf stream(fileWith(JpegBuilder().jfif()));
+  while (readerByte(stream) != endOfInput) {
   }
   EXPECT_EQ(inspectJpeg(stream, &info, true), readFailure);
-  fclose(stream);
+}
+
+// A failing read is a read failure wherever it happens, never an empty or
+// foreign file, and never passed over with the segment it lies in.
+TEST(ScannerReadErrors, AFailingReadAnywhereIsAReadFailure) {
+  std::string bytes = JpegBuilder()
+                          .soi()
+                          .exif(TiffBuilder(false)
+                                    .rationalEntry(282, 300, 1)
+                                    .rationalEntry(283, 300, 1)
+                                    .shortEntry(296, 2)
+                                    .build())
+                          .dqt()
+                          .sof(0, 8, 480, 640, 3)
+                          .bytes();
+  size_t exifValues = bytes.find("MM") + 8 + 2 + 3 * 12 + 4;
+  struct Case {
+    const char* what;
+    size_t failsFrom;
+  } cases[] = {
+      {"the first byte", 0},
+      {"the second byte", 1},
+      {"an Exif value the walk passes over", exifValues},
+      {"the frame header", bytes.rfind("\xFF\xC0") + 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JpegInfo info;
+    ReaderOf reader(bytes, static_cast<int64_t>(c.failsFrom));
+    EXPECT_EQ(inspectJpeg(reader, &info, true), readFailure);
+  }
+  JpegInfo info;
+  ReaderOf whole(bytes);
+  EXPECT_EQ(inspectJpeg(whole, &info, true), success);
+  EXPECT_EQ(info.xResolution, 300.0);
 }
 
 TEST(ScannerStart, EveryFieldStartsAtZero) {
@@ -687,12 +718,13 @@ struct Inspection {
 };
 
 bool inspectFile(const std::string& path, Inspection* result) {
-  FILE* stream = openFileForReading(path.c_str());
-  if (stream == nullptr) return false;
-  result->status = inspectJpeg(stream, &result->info, true);
-  rewind(stream);
-  result->plainStatus = inspectJpeg(stream, &result->plain, false);
-  fclose(stream);
+  ByteReader reader;
+  openFileReader(path.c_str(), &reader);
+  if (!readerIsOpen(&reader)) return false;
+  result->status = inspectJpeg(&reader, &result->info, true);
+  seekReaderTo(&reader, 0);
+  result->plainStatus = inspectJpeg(&reader, &result->plain, false);
+  closeReader(&reader);
   return true;
 }
 

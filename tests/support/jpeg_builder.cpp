@@ -247,16 +247,7 @@ std::string TiffBuilder::build() const {
   return out + dataArea;
 }
 
-FILE* streamOf(const std::string& bytes) {
-  // A named file of this process's own: tmpfile() names collide between
-  // test processes running in parallel on some C runtimes.
-  static TempDir scratch;
-  static unsigned serial = 0;
-  std::string path = scratch.file("stream" + std::to_string(serial++));
-  FILE* stream = fopen(path.c_str(), "w+b");
-  if (stream == nullptr) return nullptr;
-  std::remove(path.c_str());  // where an open file can go; else at exit
-  fwrite(bytes.data(), 1, bytes.size(), stream);
-  rewind(stream);
-  return stream;
+ReaderOf::ReaderOf(const std::string& content, int64_t failsFrom)
+    : bytes(content) {
+  openMemoryReader(&reader, bytes.data(), bytes.size(), failsFrom);
 }

@@ -4,9 +4,10 @@
 #define PIXDIM_TESTS_SUPPORT_JPEG_BUILDER_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/reader.h"
 
 // A JPEG byte string, built marker by marker.
 class JpegBuilder {
@@ -102,9 +103,19 @@ class TiffBuilder {
   std::vector<Entry> entries_;
 };
 
-// A readable binary stream holding `bytes`, at offset 0 (a temporary file:
-// the same kind of stream the program reads).  Close it with fclose.
-FILE* streamOf(const std::string& bytes);
+// A reader at offset 0 over its own copy of `bytes`: the program's own
+// reader, over memory.  With failsFrom >= 0, reads from that offset on
+// fail as a failing disk's do.  It converts to the ByteReader* that the
+// functions under test take.
+struct ReaderOf {
+  explicit ReaderOf(const std::string& content, int64_t failsFrom = -1);
+  ReaderOf(const ReaderOf&) = delete;
+  ReaderOf& operator=(const ReaderOf&) = delete;
+  operator ByteReader*() { return &reader; }
+
+  std::string bytes;
+  ByteReader reader;
+};
 
 // Big-endian helpers for payloads.
 std::string be16(uint32_t value);

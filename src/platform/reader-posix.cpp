@@ -1,0 +1,126 @@
+// The byte reader's system calls on POSIX: pread for a file that can be
+// read at an offset, read for anything else.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/boundary-posix.h"
+#include "platform/platform.h"
+#include "platform/reader.h"
+
+namespace {
+
+// A read that finds no data on a descriptor that does not wait waits for
+// it this many times before it counts as failed.
+constexpr int readinessWaits = 3;
+
+// Retries a read that a signal interrupted, and one that found no data yet
+// after waiting for some.
+template <typename Read>
+int64_t retried(int descriptor, int* error, Read read) {
+  int waits = 0;
+  for (;;) {
+    ssize_t count = read();
+    if (count >= 0) return count;
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && waits++ < readinessWaits) {
+      struct pollfd ready = {descriptor, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    *error = errno;
+    return -1;
+  }
+}
+
+int32_t attributesOf(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return 0x10;
+  if (S_ISREG(status.st_mode)) return 0x20;
+  return 0;  // a device, a FIFO, a socket: neither directory nor archive
+}
+
+// Input read in turn waits for its data: the descriptor was opened without
+// waiting only so that the open itself could not hang.
+void waitForData(int descriptor) {
+  int flags = fcntl(descriptor, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0)
+    fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Reads the first bytes of a newly opened file, which the walk needs
+// first anyway; the answer also tells what the path names.
+int32_t readFirstBytes(int descriptor, ByteReader* reader) {
+  if (refillReader(reader) != endOfInput) {
+    readerUnread(reader);
+    return 0x20;
+  }
+  if (!readerInError(reader)) {  // an empty file
+    reader->atEnd = false;
+    return 0x20;
+  }
+  switch (reader->lastError) {
+    case EISDIR:
+      closeReader(reader);
+      return 0x10;
+    case ESPIPE:
+      startFileReader(reader, descriptor, ReaderSource::inTurn);
+      waitForData(descriptor);
+      return 0;
+    default: {
+      // The failure stays with the reader, and the walk reports it.
+      struct stat status;
+      return fstat(descriptor, &status) == 0 ? attributesOf(status) : 0;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t openFileReader(const char* path, ByteReader* reader) {
+  startFileReader(reader, -1, ReaderSource::closed);
+  if (path == nullptr) return -1;
+  std::string storage;
+  const char* native = nativePathFor(path, &storage);
+  // O_NONBLOCK keeps a FIFO without a writer, or a terminal, from holding
+  // the open; it changes nothing for an ordinary file.
+  int descriptor = open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    // A path that does not open may still exist (without the right to read
+    // it, a socket): the status says.
+    struct stat status;
+    return stat(native, &status) == 0 ? attributesOf(status) : -1;
+  }
+  startFileReader(reader, descriptor, ReaderSource::positioned);
+  return readFirstBytes(descriptor, reader);
+}
+
+int64_t readSourceAt(intptr_t handle, unsigned char* destination, size_t size,
+                     int64_t offset, int* error) {
+  int descriptor = static_cast<int>(handle);
+  if (offset > static_cast<int64_t>(INT64_MAX - size)) {
+    *error = EOVERFLOW;
+    return -1;
+  }
+  return retried(descriptor, error, [&] {
+    return pread(descriptor, destination, size, static_cast<off_t>(offset));
+  });
+}
+
+int64_t readSourceInTurn(intptr_t handle, unsigned char* destination,
+                         size_t size, int* error) {
+  int descriptor = static_cast<int>(handle);
+  return retried(descriptor, error,
+                 [&] { return read(descriptor, destination, size); });
+}
+
+int64_t querySourceLength(intptr_t handle) {
+  off_t end = lseek(static_cast<int>(handle), 0, SEEK_END);
+  return end < 0 ? -1 : static_cast<int64_t>(end);
+}
+
+int closeSource(intptr_t handle) { return close(static_cast<int>(handle)); }

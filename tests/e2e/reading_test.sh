@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# How the program reads its files: through a pipe as through the file
+# itself, a failing read reported as one, and the system calls per file.
+source "$(dirname "$0")/lib.sh"
+cd "$e2e_scratch" || exit 1
+cp "$PIXDIM_FIXTURES"/*.jpg .
+
+program=${PIXDIM_PROGRAM:-$PIXDIM}
+# Without the compression columns and the name, a file and a pipe of the
+# same bytes report the same line.
+same_line=(/ag /v-nfp /V=a)
+
+# ---- Input that cannot seek ---------------------------------------------------
+
+# The real files, and the camera file whose walk skips far ahead, each read
+# through a pipe into /dev/stdin and through a FIFO, three times over.
+pipe_files=(camera_exif.jpg photo1.jpg exif_200dpc.jpg)
+if [ -d "$PIXDIM_CORPUS" ]; then
+  while IFS= read -r -d '' file; do pipe_files+=("$file"); done \
+    < <(find "$PIXDIM_CORPUS" -name '*.jpg' -print0 | sort -z)
+fi
+
+if ! posix_only pipes "pipes and /dev/stdin are POSIX matters"; then
+  mkfifo piped
+  ok=1
+  for round in 1 2 3; do
+    for file in "${pipe_files[@]}"; do
+      expected=$("$program" "${same_line[@]}" "$file")
+      through_stdin=$(cat "$file" | "$program" "${same_line[@]}" /dev/stdin)
+      cat "$file" >piped &
+      through_fifo=$("$program" "${same_line[@]}" piped)
+      wait
+      if [ "$through_stdin" != "$expected" ] || [ "$through_fifo" != "$expected" ]; then
+        echo "FAIL pipes: round $round, $file"
+        echo "  file:  $expected"
+        echo "  stdin: $through_stdin"
+        echo "  fifo:  $through_fifo"
+        ok=0
+        break 2
+      fi
+    done
+  done
+  record pipes $ok
+
+  # The length of a pipe is not known: the compression columns say nan.
+  run_program "$e2e_scratch/pipe_line" /V=a /dev/stdin <camera_exif.jpg
+  cat camera_exif.jpg | "$program" /V=a /dev/stdin >pipe_line.out 2>&1
+  printf '/dev/stdin 4000x3000 24bit 72dpi 1/nan B Exif\n' >pipe_line.expected
+  if cmp -s pipe_line.out pipe_line.expected; then
+    record pipe_line 1
+  else
+    echo "FAIL pipe_line: $(cat pipe_line.out)"
+    record pipe_line 0
+  fi
+fi
+
+# ---- Failing reads ------------------------------------------------------------
+
+# inject NAME CODE EXPECTED FILE STRACE_ARGS -- ARGS...: runs the program
+# under strace with faults injected into the system calls on FILE alone.
+inject() {
+  local name=$1 code=$2 expected=$3 file=$4
+  shift 4
+  local tampering=()
+  while [ "$1" != -- ]; do tampering+=("$1"); shift; done
+  shift
+  local dir=$e2e_scratch/$name
+  mkdir -p "$dir"
+  strace -qq -f -o /dev/null -P "$PWD/$file" "${tampering[@]}" \
+    "$program" "$@" </dev/null >"$dir/out" 2>"$dir/err"
+  echo $? >"$dir/code"
+  expect_run "$name" "$dir" "$code" "=$expected" -
+}
+
+if posix_only failing_reads "strace injects faults into the POSIX program"; then
+  :
+elif ! strace -o /dev/null true >/dev/null 2>&1; then
+  skip failing_reads "strace is not installed or may not trace here"
+else
+  inject eio_first_read 2 "photo1.jpg:読込失敗
+" photo1.jpg -e inject=pread64:error=EIO:when=1 -- /ag photo1.jpg
+  inject eio_later_read 2 "camera_exif.jpg:読込失敗
+" camera_exif.jpg -e inject=pread64:error=EIO:when=2 -- /ag camera_exif.jpg
+  inject eio_every_read 2 "camera_exif.jpg:読込失敗
+photo1.jpg     :読込失敗
+" camera_exif.jpg -P "$PWD/photo1.jpg" -e inject=pread64:error=EIO -- camera_exif.jpg photo1.jpg
+  inject eio_hidden 2 "" photo1.jpg -e inject=pread64:error=EIO -- /V-e photo1.jpg
+  inject eintr_read 0 "camera_exif.jpg 4000x3000 24bit 72dpi 1/300.0 B Exif
+" camera_exif.jpg -e inject=pread64:error=EINTR:when=1..2 -- /ag camera_exif.jpg
+  inject eagain_read 0 "photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" photo1.jpg -e inject=pread64:error=EAGAIN:when=1 -- /ag photo1.jpg
+  inject failed_open 2 "$PWD/photo1.jpg:アクセス不能
+" photo1.jpg -e inject=openat:error=EACCES -- /ag "$PWD/photo1.jpg"
+  inject failed_length 0 "photo1.jpg 640x480 24bit 72dpi 1/nan B JFIF1.01
+" photo1.jpg -e inject=lseek:error=EIO -- /ag photo1.jpg
+fi
+
+# ---- System calls per file -----------------------------------------------------
+
+# calls_per_file OPTIONS FILE: the calls that reading FILE costs, counted
+# over 300 copies of it in one run, with a run of two copies taken off
+# (start-up and the configuration file; one file alone is not measured).
+calls_per_file() {
+  local options=$1 file=$2 two many
+  mkdir -p budget
+  rm -f budget/*
+  for index in $(seq 300); do ln -f "$file" "budget/$index.jpg"; done
+  count() {
+    # Every call on files and descriptors but the report's own writes.
+    strace -qq -f -c -o budget.count \
+      -e trace=%file,read,pread64,readv,preadv,lseek,close,fstat,fcntl,ioctl,poll,getdents64 \
+      "$program" $options "$@" </dev/null >/dev/null 2>&1
+    awk '$NF == "total" { print $(NF - 2) }' budget.count
+  }
+  two=$(count budget/1.jpg budget/2.jpg)
+  many=$(count budget/*.jpg)
+  awk -v two="$two" -v many="$many" 'BEGIN { printf "%.2f", (many - two) / 298 }'
+}
+
+# expect_calls NAME OPTIONS FILE BUDGET
+expect_calls() {
+  local calls
+  calls=$(PIXDIM_JOBS=1 calls_per_file "$2" "$3")
+  if awk -v calls="$calls" -v budget="$4" 'BEGIN { exit !(calls <= budget) }'; then
+    record "$1" 1
+  else
+    echo "FAIL $1: $calls system calls per file, the budget is $4"
+    record "$1" 0
+  fi
+}
+
+if posix_only call_budget "strace counts the POSIX program's calls"; then
+  :
+elif ! strace -o /dev/null true >/dev/null 2>&1; then
+  skip call_budget "strace is not installed or may not trace here"
+else
+  # Per pass: open, one read, close, and the length where the read did not
+  # meet the end; the camera file's walk needs a second read.
+  expect_calls budget_small_one_pass /ag exif_72_5dpi.jpg 3
+  expect_calls budget_small_two_passes "" exif_72_5dpi.jpg 6
+  expect_calls budget_photo_one_pass /ag photo1.jpg 4
+  expect_calls budget_photo_two_passes "" photo1.jpg 8
+  expect_calls budget_camera_one_pass /ag camera_exif.jpg 5
+  expect_calls budget_camera_two_passes "" camera_exif.jpg 10
+fi
+
+finish

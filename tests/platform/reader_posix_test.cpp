@@ -1,0 +1,83 @@
+// The byte reader over input that cannot seek: a pipe.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/reader.h"
+
+namespace {
+
+std::string countingBytes(size_t length) {
+  std::string bytes(length, '\0');
+  for (size_t index = 0; index < length; ++index)
+    bytes[index] = static_cast<char>(index & 0xFF);
+  return bytes;
+}
+
+// A pipe whose writer sends `bytes` in small writes, then closes.
+class PipeReader : public testing::Test {
+ protected:
+  void open(const std::string& bytes) {
+    signal(SIGPIPE, SIG_IGN);  // the reader may close before the writer ends
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    writer = std::thread([bytes, end = ends[1]] {
+      for (size_t at = 0; at < bytes.size();) {
+        ssize_t count = write(end, bytes.data() + at,
+                              bytes.size() - at < 3000 ? bytes.size() - at : 3000);
+        if (count <= 0) break;
+        at += static_cast<size_t>(count);
+      }
+      close(end);
+    });
+    startFileReader(&reader, ends[0], ReaderSource::inTurn);
+  }
+  void TearDown() override {
+    closeReader(&reader);
+    if (writer.joinable()) writer.join();
+  }
+  ByteReader reader;
+  std::thread writer;
+};
+
+TEST_F(PipeReader, SkipsForwardByReadingAndSeeksBackWithinWhatItKeeps) {
+  open(countingBytes(300000));
+  EXPECT_EQ(readerByte(&reader), 0);
+  ASSERT_EQ(readerSkip(&reader, 99999), 0);
+  EXPECT_EQ(readerTell(&reader), 100000);
+  EXPECT_EQ(readerByte(&reader), 100000 & 0xFF);
+  ASSERT_EQ(seekReaderTo(&reader, 100001 - 60000), 0);  // an Exif value away
+  EXPECT_EQ(readerByte(&reader), (100001 - 60000) & 0xFF);
+  ASSERT_EQ(seekReaderTo(&reader, 150000), 0);
+  EXPECT_EQ(readerByte(&reader), 150000 & 0xFF);
+  EXPECT_EQ(readerLength(&reader), -1);
+}
+
+TEST_F(PipeReader, ASeekBeyondWhatItKeepsFailsAndStopsTheReads) {
+  open(countingBytes(300000));
+  ASSERT_EQ(seekReaderTo(&reader, 200000), 0);
+  EXPECT_EQ(readerByte(&reader), 200000 & 0xFF);
+  EXPECT_EQ(seekReaderTo(&reader, 200000 - readerBufferSize - 1), -1);
+  EXPECT_TRUE(readerInError(&reader));
+  EXPECT_EQ(readerByte(&reader), endOfInput);
+  ASSERT_EQ(seekReaderTo(&reader, 200001), 0);  // where it stood: kept
+  EXPECT_EQ(readerByte(&reader), 200001 & 0xFF);
+}
+
+TEST_F(PipeReader, ASeekPastTheEndMeetsTheEndAndCanComeBack) {
+  open(countingBytes(1000));
+  ASSERT_EQ(seekReaderTo(&reader, 5000), 0);
+  EXPECT_EQ(readerByte(&reader), endOfInput);
+  EXPECT_TRUE(readerAtEnd(&reader));
+  EXPECT_FALSE(readerInError(&reader));
+  ASSERT_EQ(seekReaderTo(&reader, 999), 0);
+  EXPECT_EQ(readerByte(&reader), 999 & 0xFF);
+  EXPECT_EQ(readerByte(&reader), endOfInput);
+}
+
+}  // namespace
