@@ -73,14 +73,11 @@ int runProgram(int argumentCount, char** arguments) {
   }
 
   bool failed = false;
-  if (!settings.sizeOnly && settings.alignColumns) {
-    for (int index = 1; index < argumentCount; ++index)
-      if (measureArgument(arguments[index], &nameWidth) == 1) failed = true;
-  }
+  if (!settings.sizeOnly && settings.alignColumns)
+    failed = runMeasuringPass(argumentCount, arguments, &nameWidth);
   if (nameWidth > nameWidthCap) nameWidth = nameWidthCap;
   finishColumnWidths();
 
-  for (int index = 1; index < argumentCount; ++index)
-    if (processArgument(arguments[index], nameWidth) == 1) failed = true;
+  if (runPrintingPass(argumentCount, arguments, nameWidth)) failed = true;
   return failed ? 2 : 0;
 }

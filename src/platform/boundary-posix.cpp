@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/platform.h"
@@ -216,6 +217,9 @@ const char* nativePathFor(const char* programPath, std::string* storage) {
 std::string nativePathOf(const char* programPath) {
   size_t length = strlen(programPath);
   if (spelledAlike(programPath, length)) return std::string(programPath, length);
+  // Paths are opened on several threads, and a converter is one state.
+  static std::mutex conversionLock;
+  std::lock_guard<std::mutex> held(conversionLock);
   std::string native;
   const char* start = programPath;
   for (;;) {

@@ -190,3 +190,15 @@ int writeFormatted(OutputStream stream, const char* format, ...) {
   va_end(args);
   return length;
 }
+
+namespace {
+void (*processEndHook)() = nullptr;
+}  // namespace
+
+void setProcessEndHook(void (*hook)()) { processEndHook = hook; }
+
+void runProcessEndHook() {
+  void (*hook)() = processEndHook;
+  processEndHook = nullptr;
+  if (hook != nullptr) hook();
+}

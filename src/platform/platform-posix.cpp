@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -90,6 +91,7 @@ void platformStart(int* argumentCount, char*** arguments) {
 }
 
 void endProcess(int exitCode) {
+  runProcessEndHook();
   restoreTerminal();
   std::exit(exitCode);  // flushes the stdio streams
 }
@@ -201,6 +203,8 @@ bool statOf(const char* programPath, struct stat* status) {
 // not change while one command line is listed.
 bool isRootDirectory(const std::string& firstComponent) {
   static std::unordered_map<std::string, bool> known;
+  static std::mutex knownLock;  // the passes read files on several threads
+  std::lock_guard<std::mutex> held(knownLock);
   auto found = known.find(firstComponent);
   if (found != known.end()) return found->second;
   struct stat status;

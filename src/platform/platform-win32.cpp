@@ -113,6 +113,7 @@ void platformStart(int* argumentCount, char*** arguments) {
 }
 
 void endProcess(int exitCode) {
+  runProcessEndHook();
   std::exit(exitCode);  // flushes the stdio streams
 }
 

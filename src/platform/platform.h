@@ -36,9 +36,15 @@ extern const bool namesStoredAsTyped;
 // program's texts (code page 932), in a vector that lives to the end.
 void platformStart(int* argumentCount, char*** arguments);
 
-// Flushes standard output and standard error, restores the console to the
-// state it had at the start, and ends the process with `exitCode`.
+// Runs the end hook, if one is set, flushes standard output and standard
+// error, restores the console to the state it had at the start, and ends
+// the process with `exitCode`.
 [[noreturn]] void endProcess(int exitCode);
+
+// A function that endProcess calls first (threads to stop before the
+// process's records go), or null for none.  Shared by both platforms.
+void setProcessEndHook(void (*hook)());
+void runProcessEndHook();
 
 // The full path of the running program's own file, as a new heap string
 // (release with free), or null when it cannot be found.

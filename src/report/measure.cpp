@@ -23,10 +23,8 @@ void raise(uint32_t* width, int value) {
     *width = static_cast<uint32_t>(value);
 }
 
-void raiseName(int32_t* nameWidth, const char* path) {
-  *nameWidth = maxOf(*nameWidth, static_cast<int32_t>(strlen(path)));
-}
-
+// Once a compression column has reached its limit, no later file widens
+// it: later files need not even be measured.
 bool fractionMeasured() {
   return settings.showFraction && columnWidths.fractionWidth < fractionWidthLimit;
 }
@@ -35,8 +33,9 @@ bool percentMeasured() {
   return settings.showPercent && columnWidths.percentWidth < percentWidthLimit;
 }
 
-void measureColumns(const JpegInfo& info, ByteReader* reader) {
-  ColumnWidths& w = columnWidths;
+void measureColumns(const JpegInfo& info, ByteReader* reader,
+                    const CompressionWanted& wanted, FileMeasures* out) {
+  ColumnWidths& w = out->widths;
   if (settings.showSize)
     raise(&w.sizeWidth, countDigits(static_cast<uint32_t>(info.width)) +
                             countDigits(static_cast<uint32_t>(info.height)) + 2);
@@ -45,49 +44,76 @@ void measureColumns(const JpegInfo& info, ByteReader* reader) {
     raise(&w.resolutionWidth, resolutionMeasure(info));
 
   double length = 0;
-  if (fractionMeasured() || percentMeasured()) length = fileLength(reader);
+  if (wanted.fraction || wanted.percent) length = fileLength(reader);
   closeReader(reader);
 
   double raw = rawSize(info);
-  if (fractionMeasured())
-    raise(&w.fractionWidth, fractionMeasure(fractionValue(raw, length)));
-  if (percentMeasured())
-    raise(&w.percentWidth, percentMeasure(percentValue(raw, length)));
-  if (settings.showType && w.typeWidth < typeWidthLimit)
+  if (wanted.fraction) out->fraction = fractionMeasure(fractionValue(raw, length));
+  if (wanted.percent) out->percent = percentMeasure(percentValue(raw, length));
+  if (settings.showType)
     raise(&w.typeWidth,
           static_cast<int>(strlen(processTypeLabel(info.processType))));
 }
 
-}  // namespace
-
-int measureOpenFile(ByteReader* reader, const char* path, int32_t* nameWidth) {
+void measureOpenFile(ByteReader* reader, const char* path,
+                     const CompressionWanted& wanted, FileMeasures* out) {
+  out->result = 1;
+  int32_t pathLength = static_cast<int32_t>(strlen(path));
   if (!readerIsOpen(reader)) {
-    if (settings.showName && settings.warnError) raiseName(nameWidth, path);
-    return 1;
+    if (settings.showName && settings.warnError) out->nameLength = pathLength;
+    return;
   }
   JpegInfo info;
   ScanStatus status = inspectJpeg(reader, &info, false);
   if (status != success) {
-    if (settings.showName && warningWanted(status)) raiseName(nameWidth, path);
+    if (settings.showName && warningWanted(status)) out->nameLength = pathLength;
     closeReader(reader);
-    return 1;
+    return;
   }
-  if (settings.showName) raiseName(nameWidth, path);
-  measureColumns(info, reader);  // closes the reader
-  return 0;
+  if (settings.showName) out->nameLength = pathLength;
+  measureColumns(info, reader, wanted, out);  // closes the reader
+  out->result = 0;
 }
 
-int measureFile(const char* path, int32_t* nameWidth) {
+}  // namespace
+
+CompressionWanted compressionStillMeasured() {
+  return {fractionMeasured(), percentMeasured()};
+}
+
+void measureArgumentAlone(const char* argument, const CompressionWanted& wanted,
+                          FileMeasures* out) {
+  *out = FileMeasures{};
+  if (isOptionArgument(argument)) return;
   ByteReader reader;
-  openFileReader(path, &reader);
-  return measureOpenFile(&reader, path, nameWidth);
+  if (isDirectory(openArgument(argument, &reader))) return;
+  measureOpenFile(&reader, argument, wanted, out);
+}
+
+void foldMeasures(const FileMeasures& measures, int32_t* nameWidth) {
+  ColumnWidths& w = columnWidths;
+  const ColumnWidths& file = measures.widths;
+  *nameWidth = maxOf(*nameWidth, measures.nameLength);
+  w.sizeWidth = maxOf(w.sizeWidth, file.sizeWidth);
+  w.bitsWidth = maxOf(w.bitsWidth, file.bitsWidth);
+  w.resolutionWidth = maxOf(w.resolutionWidth, file.resolutionWidth);
+  if (w.typeWidth < typeWidthLimit) w.typeWidth = maxOf(w.typeWidth, file.typeWidth);
+  if (fractionMeasured()) raise(&w.fractionWidth, measures.fraction);
+  if (percentMeasured()) raise(&w.percentWidth, measures.percent);
+}
+
+bool compressionLimitReached(const FileMeasures& measures,
+                             CompressionWanted* reached) {
+  reached->fraction = measures.fraction >= static_cast<int>(fractionWidthLimit);
+  reached->percent = measures.percent >= static_cast<int>(percentWidthLimit);
+  return reached->fraction || reached->percent;
 }
 
 int measureArgument(const char* argument, int32_t* nameWidth) {
-  if (isOptionArgument(argument)) return argumentSkipped;
-  ByteReader reader;
-  if (isDirectory(openArgument(argument, &reader))) return argumentSkipped;
-  return measureOpenFile(&reader, argument, nameWidth);
+  FileMeasures measures;
+  measureArgumentAlone(argument, compressionStillMeasured(), &measures);
+  foldMeasures(measures, nameWidth);
+  return measures.result;
 }
 
 void finishColumnWidths() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "jpeg/jpeg.h"
 #include "platform/reader.h"
 
 // ---- Column widths ----------------------------------------------------
@@ -47,25 +48,64 @@ int processArgument(const char* argument, int32_t nameWidth);
 // column of `nameWidth`.  Returns 0 when a report line was printed, else 1.
 int reportFile(const char* path, const char* nameText, int32_t nameWidth);
 
-// reportFile for a file already opened into `reader` (closed where the
-// open failed); closes it.
-int reportOpenFile(ByteReader* reader, const char* nameText,
-                   int32_t nameWidth);
+// What inspecting one argument for its line found: processArgument is
+// inspectForReport, which reads and closes the file and may run on any
+// thread, then printInspected, which prints on the thread of the pager.
+struct InspectedArgument {
+  bool skipped = false;     // an option or a directory: no line
+  int32_t attributes = -1;  // -1: no such path
+  bool opened = false;      // the file could be opened
+  ScanStatus status = readFailure;
+  JpegInfo info = {};
+  double length = 0;        // the file's, where a compression column needs it
+};
+void inspectForReport(const char* argument, InspectedArgument* file);
+int printInspected(const char* argument, int32_t nameWidth,
+                   InspectedArgument* file);
 
 // ---- Measuring pass ---------------------------------------------------
 
 // Widens `nameWidth` and the column widths for one argument.  Returns
-// argumentSkipped for an option or a directory, otherwise measureFile's.
+// argumentSkipped for an option or a directory, 1 for a file that could
+// not be measured, 0 otherwise.
 int measureArgument(const char* argument, int32_t* nameWidth);
 
-// Inspects `path` without the format name and raises the widths to the
-// texts the printing pass will show for it.  Returns 0 when the file was
-// inspected and measured, 1 otherwise.
-int measureFile(const char* path, int32_t* nameWidth);
+// The measuring pass inspects every file on its own, then folds what each
+// needs into the column widths in argument order (the compression columns
+// stop widening at a limit, so their order counts).  measureArgument is the
+// two in one.
 
-// measureFile for a file already opened into `reader` (closed where the
-// open failed); closes it.  `path` is the name the column will show.
-int measureOpenFile(ByteReader* reader, const char* path, int32_t* nameWidth);
+// Which compression columns are still measured: not shown, or at their
+// limit, they are not, and a file needs no length for them.
+struct CompressionWanted {
+  bool fraction;
+  bool percent;
+};
+CompressionWanted compressionStillMeasured();
+
+// What one file argument needs of the columns, alone.
+struct FileMeasures {
+  int result = argumentSkipped;  // measureArgument's result for it
+  int32_t nameLength = -1;       // where the name column counts its name
+  ColumnWidths widths = {};      // size, resolution and type widths; the
+                                 // bits width holds its bits per pixel
+  int fraction = -1;             // own measures, -1 where not measured
+  int percent = -1;
+};
+
+// Measures one argument without the format name; reads and closes the
+// file.  May run on any thread.
+void measureArgumentAlone(const char* argument, const CompressionWanted& wanted,
+                          FileMeasures* out);
+
+// Folds one file's measures into the column widths and `nameWidth`; in
+// argument order.
+void foldMeasures(const FileMeasures& measures, int32_t* nameWidth);
+
+// Whether a file's measures bring a compression column to its limit
+// (*reached says which), after which later files need not be measured.
+bool compressionLimitReached(const FileMeasures& measures,
+                             CompressionWanted* reached);
 
 // Turns the largest bits per pixel into the bits and colours widths.  Runs
 // once, also when no measuring pass ran.
@@ -76,6 +116,20 @@ void finishColumnWidths();
 // component unless `rawNames`; 0 when no argument counts.
 int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
                              bool rawNames);
+
+// ---- The passes ---------------------------------------------------------
+
+// How many threads may read files at once: PIXDIM_JOBS where it holds a
+// count of 1 or more (1 reads on the calling thread alone), else the
+// hardware's number of threads.
+int inspectionJobs();
+
+// The two passes over the arguments from index 1 on, with files read on
+// up to inspectionJobs() threads where there are many (a few files are
+// read on the calling thread).  Widths, warnings and lines come out as a
+// pass on one thread makes them.  Each returns whether a file failed.
+bool runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth);
+bool runPrintingPass(int argumentCount, char** arguments, int32_t nameWidth);
 
 // ---- Pagers -----------------------------------------------------------
 

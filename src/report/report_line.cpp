@@ -80,7 +80,7 @@ struct ReportTexts {
   int percentMeasure = 0;
 };
 
-void buildTexts(const JpegInfo& info, ByteReader* reader, ReportTexts* texts) {
+void buildTexts(const JpegInfo& info, double length, ReportTexts* texts) {
   if (settings.showSize)
     formatSizeText(texts->size, sizeof texts->size, info.width, info.height);
   if (settings.showBits)
@@ -89,11 +89,6 @@ void buildTexts(const JpegInfo& info, ByteReader* reader, ReportTexts* texts) {
     texts->colors = info.bitsPerPixel < 24 ? " 256色" : " 1670万色";
   if (settings.showResolution)
     formatResolution(texts->resolution, sizeof texts->resolution, info);
-
-  double length = 0;
-  if (settings.showFraction || settings.showPercent)
-    length = fileLength(reader);
-  closeReader(reader);
 
   double raw = rawSize(info);
   if (settings.showFraction) {
@@ -186,20 +181,18 @@ void printFullLine(const char* nameText, int32_t nameWidth,
   pagedPrintf("%s", line.data());
 }
 
-// The line of an open file: a warning, the short report or the full one.
-// Closes the reader.
-int reportReader(ByteReader* reader, const char* shownName, int32_t nameWidth,
-                 bool console) {
+// The line of an inspected file: a warning, the short report or the full
+// one.
+int printReport(InspectedArgument* file, const char* shownName,
+                int32_t nameWidth, bool console) {
   int32_t nameField = maxOf(nameWidth, textLength(shownName));
-  JpegInfo info;
-  ScanStatus status = inspectJpeg(reader, &info, true);
-  if (status != success) {
-    if (warningWanted(status)) {
-      const char* message = statusMessage(status);
+  JpegInfo& info = file->info;
+  if (file->status != success) {
+    if (warningWanted(file->status)) {
+      const char* message = statusMessage(file->status);
       pagerBeforeLine(nameField + textLength(message) + 2, pagerPrompt);
       pagedPrintf("%-*s:%s\n", nameWidth, shownName, message);
     }
-    closeReader(reader);
     return 1;
   }
 
@@ -208,29 +201,27 @@ int reportReader(ByteReader* reader, const char* shownName, int32_t nameWidth,
                         countDigits(static_cast<uint32_t>(info.height)) + 3,
                     pagerPrompt);
     pagedPrintf("%-*s %dx%d\n", nameWidth, shownName, info.width, info.height);
-    closeReader(reader);
     return 0;
   }
 
   if (console) replaceControlBytes(info.formatName);
   ReportTexts texts;
-  buildTexts(info, reader, &texts);  // closes the reader
+  buildTexts(info, file->length, &texts);
   pagerBeforeLine(expectedFullLength(nameField, texts), pagerPrompt);
   printFullLine(shownName, nameWidth, texts);
   return 0;
 }
 
-}  // namespace
-
-int reportOpenFile(ByteReader* reader, const char* nameText,
-                   int32_t nameWidth) {
+// The line of an inspected file shown as `nameText`.
+int printFileLine(InspectedArgument* file, const char* nameText,
+                  int32_t nameWidth) {
   bool console = reportOutputIsConsole();
   // Only a console needs a copy with its control bytes replaced.
   char* shownCopyOfName = console ? shownCopy(nameText, true) : nullptr;
   const char* shownName = console ? shownCopyOfName : nameText;
   int result = 1;
-  if (readerIsOpen(reader)) {
-    result = reportReader(reader, shownName, nameWidth, console);
+  if (file->opened) {
+    result = printReport(file, shownName, nameWidth, console);
   } else if (settings.warnError) {
     pagerBeforeLine(maxOf(nameWidth, textLength(shownName)) + 14, pagerPrompt);
     pagedPrintf("%-*s:アクセス不能\n", nameWidth, shownName);
@@ -239,19 +230,46 @@ int reportOpenFile(ByteReader* reader, const char* nameText,
   return result;
 }
 
+// Inspects the file open in `reader`, if it is, and closes it.
+void inspectOpenFile(ByteReader* reader, InspectedArgument* file) {
+  file->opened = readerIsOpen(reader);
+  if (!file->opened) return;
+  file->status = inspectJpeg(reader, &file->info, true);
+  if (file->status == success && !settings.sizeOnly &&
+      (settings.showFraction || settings.showPercent))
+    file->length = fileLength(reader);
+  closeReader(reader);
+}
+
+}  // namespace
+
 int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
   ByteReader reader;
   openFileReader(path, &reader);
-  return reportOpenFile(&reader, nameText, nameWidth);
+  InspectedArgument file;
+  inspectOpenFile(&reader, &file);
+  return printFileLine(&file, nameText, nameWidth);
 }
 
-int processArgument(const char* argument, int32_t nameWidth) {
-  if (isOptionArgument(argument)) return argumentSkipped;
+void inspectForReport(const char* argument, InspectedArgument* file) {
+  *file = InspectedArgument{};
+  if (isOptionArgument(argument)) {
+    file->skipped = true;
+    return;
+  }
   ByteReader reader;
-  int32_t attributes = openArgument(argument, &reader);
-  if (isDirectory(attributes)) return argumentSkipped;
+  file->attributes = openArgument(argument, &reader);
+  if (isDirectory(file->attributes)) {
+    file->skipped = true;
+    return;
+  }
+  if (file->attributes != -1) inspectOpenFile(&reader, file);
+}
 
-  if (attributes == -1) {
+int printInspected(const char* argument, int32_t nameWidth,
+                   InspectedArgument* file) {
+  if (file->skipped) return argumentSkipped;
+  if (file->attributes == -1) {
     if (settings.warnNotExist) {
       char* shown = shownCopy(argument, reportOutputIsConsole());
       pagerBeforeLine(maxOf(nameWidth, textLength(shown)) + 10, pagerPrompt);
@@ -260,20 +278,23 @@ int processArgument(const char* argument, int32_t nameWidth) {
     }
     return 1;
   }
-  if (!settings.showName) return reportOpenFile(&reader, "", 0);
-  if (nameWidth == 0) return reportOpenFile(&reader, argument, nameWidth);
+  if (!settings.showName) return printFileLine(file, "", 0);
+  if (nameWidth == 0) return printFileLine(file, argument, nameWidth);
 
   // The fitted name needs the argument's length; most fit on the stack.
   char small[256];
   size_t size = strlen(argument) + 1;
   char* fitted =
       size <= sizeof small ? small : static_cast<char*>(malloc(size));
-  if (fitted == nullptr) {
-    closeReader(&reader);
-    fatalStop("%s", outOfMemoryMessage);
-  }
+  if (fitted == nullptr) fatalStop("%s", outOfMemoryMessage);
   fitNameToWidth(fitted, argument, nameWidth, false);
-  int result = reportOpenFile(&reader, fitted, nameWidth);
+  int result = printFileLine(file, fitted, nameWidth);
   if (fitted != small) free(fitted);
   return result;
+}
+
+int processArgument(const char* argument, int32_t nameWidth) {
+  InspectedArgument file;
+  inspectForReport(argument, &file);
+  return printInspected(argument, nameWidth, &file);
 }

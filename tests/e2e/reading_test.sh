@@ -20,6 +20,27 @@ if [ -d "$PIXDIM_CORPUS" ]; then
     < <(find "$PIXDIM_CORPUS" -name '*.jpg' -print0 | sort -z)
 fi
 
+# fifo_report FILE: the program's line for FILE written into a FIFO.  The
+# program opens a FIFO without waiting for a writer, and one without a
+# writer reads as empty: this shell holds it open until the program has
+# opened it, so that the writer's bytes and its end reach the program.
+fifo_report() {
+  exec 3<>piped
+  cat "$1" >piped 2>/dev/null 3<&- &
+  local writer=$!
+  "$program" "${same_line[@]}" piped >fifo.out 3<&- &
+  local reader=$!
+  for _ in $(seq 1000); do
+    ls -l "/proc/$reader/fd" 2>/dev/null | grep -q piped && break
+    [ -d "/proc/$reader" ] || break
+    sleep 0.005
+  done
+  exec 3<&-
+  wait "$reader"
+  wait "$writer"
+  cat fifo.out
+}
+
 if ! posix_only pipes "pipes and /dev/stdin are POSIX matters"; then
   mkfifo piped
   ok=1
@@ -27,9 +48,7 @@ if ! posix_only pipes "pipes and /dev/stdin are POSIX matters"; then
     for file in "${pipe_files[@]}"; do
       expected=$("$program" "${same_line[@]}" "$file")
       through_stdin=$(cat "$file" | "$program" "${same_line[@]}" /dev/stdin)
-      cat "$file" >piped &
-      through_fifo=$("$program" "${same_line[@]}" piped)
-      wait
+      through_fifo=$(fifo_report "$file")
       if [ "$through_stdin" != "$expected" ] || [ "$through_fifo" != "$expected" ]; then
         echo "FAIL pipes: round $round, $file"
         echo "  file:  $expected"
@@ -43,7 +62,6 @@ if ! posix_only pipes "pipes and /dev/stdin are POSIX matters"; then
   record pipes $ok
 
   # The length of a pipe is not known: the compression columns say nan.
-  run_program "$e2e_scratch/pipe_line" /V=a /dev/stdin <camera_exif.jpg
   cat camera_exif.jpg | "$program" /V=a /dev/stdin >pipe_line.out 2>&1
   printf '/dev/stdin 4000x3000 24bit 72dpi 1/nan B Exif\n' >pipe_line.expected
   if cmp -s pipe_line.out pipe_line.expected; then
