@@ -15,11 +15,6 @@ namespace {
 
 constexpr size_t initialCapacity = 16;
 
-unsigned char foldLetter(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32)
-                                      : byte;
-}
-
 bool isSeparatorAt(const char* argument, size_t index, PathStyle style) {
   char byte = argument[index];
   if (style == PathStyle::posix) return byte == '/';
@@ -91,7 +86,7 @@ int compareNoCase(const char* a, const char* b) {
   const unsigned char* left = reinterpret_cast<const unsigned char*>(a);
   const unsigned char* right = reinterpret_cast<const unsigned char*>(b);
   for (;; ++left, ++right) {
-    int difference = foldLetter(*left) - foldLetter(*right);
+    int difference = asciiLowerCase(*left) - asciiLowerCase(*right);
     if (difference != 0 || *left == '\0') return difference;
   }
 }

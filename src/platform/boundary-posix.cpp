@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace {
 
@@ -161,10 +162,6 @@ bool passesThrough() {
 
 int streamIndex(FILE* stream) { return stream == stdout ? 0 : 1; }
 
-bool isLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 }  // namespace
 
 void startBoundary() {
@@ -250,7 +247,7 @@ void writeNativeText(FILE* stream, const char* bytes, size_t count) {
   size_t whole = text.size();
   size_t at = 0;
   while (at < text.size()) {
-    if (isLead(static_cast<unsigned char>(text[at]))) {
+    if (isLeadByte(static_cast<unsigned char>(text[at]))) {
       if (at + 1 == text.size()) {
         whole = at;
         break;

@@ -19,6 +19,7 @@
 
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 extern char** environ;
 
@@ -48,9 +49,7 @@ void restoreTerminal() {
 namespace {
 
 char* heapCopy(const std::string& text) {
-  char* copy = static_cast<char*>(malloc(text.size() + 1));
-  if (copy != nullptr) memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+  return duplicateBytes(text.data(), text.size());
 }
 
 // Into a file or a pipe the report is written in large blocks; a terminal
@@ -647,57 +646,6 @@ int64_t streamTell(FILE* stream) {
 
 namespace {
 
-unsigned char foldCase(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32)
-                                      : byte;
-}
-
-bool isShiftJisLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// Bytes of the character that starts at `text` (one, or two for a
-// Shift-JIS double-byte character).
-size_t characterLength(const char* text) {
-  return isShiftJisLead(static_cast<unsigned char>(text[0])) && text[1] != '\0'
-             ? 2
-             : 1;
-}
-
-// "*" any run of characters, "?" one character, letters without regard to
-// ASCII case; as the Windows file system matches, a final ".*" may also
-// match a name without an extension.
-bool matchesPattern(const char* pattern, const char* name) {
-  // Runs of "*" count as one, and on a mismatch only the last "*" takes one
-  // more character: the time stays linear in practice, never exponential.
-  const char* afterStar = nullptr;
-  const char* starName = nullptr;
-  for (;;) {
-    if (*pattern == '*') {
-      while (*pattern == '*') ++pattern;
-      afterStar = pattern;
-      starName = name;
-      continue;
-    }
-    if (*name == '\0') return *pattern == '\0' || strcmp(pattern, ".*") == 0;
-    if (*pattern == '?') {
-      ++pattern;
-      name += characterLength(name);
-      continue;
-    }
-    if (*pattern != '\0' && foldCase(static_cast<unsigned char>(*pattern)) ==
-                                foldCase(static_cast<unsigned char>(*name))) {
-      ++pattern;
-      ++name;
-      continue;
-    }
-    if (afterStar == nullptr) return false;
-    starName += characterLength(starName);
-    name = starName;
-    pattern = afterStar;
-  }
-}
-
 struct EntrySearch {
   DIR* directory = nullptr;
   std::string namePattern;
@@ -728,7 +676,7 @@ const char* findNextEntry() {
       search.current = programTextOf(name);
       name = search.current.c_str();
     }
-    if (matchesPattern(search.namePattern.c_str(), name)) return name;
+    if (matchesWildcardPattern(search.namePattern.c_str(), name)) return name;
   }
   closeEntrySearch();
   return nullptr;

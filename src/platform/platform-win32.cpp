@@ -17,6 +17,7 @@
 
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 // The MinGW start-up code would expand wildcard arguments itself; the
 // program expands them, with its own sort, so it must see them as typed.
@@ -35,16 +36,12 @@ namespace {
 // that such a name reaches the file system as it was found.
 std::unordered_map<std::string, std::wstring> wideSpelling;
 
-bool isLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // Where the component that starts at `start` ends: at a "\" that is a
 // character of its own, a "/", or the end.
 size_t componentEnd(const std::string& text, size_t start) {
   size_t at = start;
   while (at < text.size() && text[at] != '\\' && text[at] != '/')
-    at += (isLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size())
+    at += (isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size())
               ? 2
               : 1;
   return at;
@@ -89,9 +86,7 @@ std::wstring widePathOf(const char* programPath) {
 }
 
 char* heapCopy(const std::string& text) {
-  char* copy = static_cast<char*>(malloc(text.size() + 1));
-  if (copy != nullptr) memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+  return duplicateBytes(text.data(), text.size());
 }
 
 }  // namespace
@@ -273,7 +268,7 @@ void writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
   state->pending.clear();
   size_t whole = 0;
   while (whole < text.size()) {
-    bool lead = isLead(static_cast<unsigned char>(text[whole]));
+    bool lead = isLeadByte(static_cast<unsigned char>(text[whole]));
     if (lead && whole + 1 == text.size()) break;
     whole += lead ? 2 : 1;
   }

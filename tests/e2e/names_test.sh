@@ -35,6 +35,17 @@ check kana_names_aligned 0 "=kana/ｶﾒﾗ.jpg  640x480 24bit  72dpi 1/23.0  B 
 kana/表.jpg  1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - /ag- "kana/$kana.jpg" "kana/$(in_program 表).jpg"
 
+# ア and ヂ are 83 41 and 83 61: their trail bytes are the values of "A"
+# and "a", and a pattern ignores the letter case of single-byte letters
+# only, so ア* never lists ヂ.
+mkdir -p fold
+cp "$PIXDIM_FIXTURES/photo1.jpg" "fold/$(in_program ア).jpg"
+cp "$PIXDIM_FIXTURES/scan_0002.jpg" "fold/$(in_program ヂ).jpg"
+check trail_bytes_keep_their_case 0 "=fold/ア.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "$(in_program 'fold/ア*.jpg')"
+check trail_bytes_keep_their_case_upper 0 "=fold/ヂ.jpg 1024x768 8bit 300dpi 1/7.9 Ph JFIF1.02
+" - "$(in_program 'fold/ヂ*.JPG')"
+
 # A name with a character that code page 932 lacks (an emoji) is shown with
 # "?" for it, counted as one byte, and still opened by its own bytes; so is
 # a name whose bytes are no text of the locale at all.
