@@ -134,7 +134,9 @@ int whiteSpaceKind(const char* text);
 
 // Replaces every argument that holds "*" or "?" (and does not begin with
 // "/" or a double quote) by the sorted names that match it; an argument
-// that matches nothing stays.  Returns false when memory ran out.
+// that matches nothing stays.  Only the wildcards typed as such count
+// (isTypedWildcard): a "?" that stands for a character code page 932
+// lacks never expands.  Returns false when memory ran out.
 bool expandWildcards(int* argumentCount, char*** arguments);
 
 // The argument list that the expansion builds: heap entries, grown with
@@ -150,7 +152,7 @@ bool appendArgument(ArgumentList* list, char* text);
 
 // Appends the matches of one wildcard argument, sorted, to `list`, or the
 // argument itself when nothing matches.  `wildcard` points at its first
-// "*" or "?".  Returns false when memory ran out.
+// typed "*" or "?".  Returns false when memory ran out.
 bool expandPattern(ArgumentList* list, char* argument, const char* wildcard);
 
 // Sorts items[first..] ascending by compareNoCase; names that differ only

@@ -74,6 +74,15 @@ bool isOptionLike(const char* argument) {
   return argument[0] == '/' && !argumentNamesPath(argument);
 }
 
+// The first "*" or "?" of an argument that was typed as a wildcard, or
+// null: a "?" that stands for a character code page 932 lacks is none.
+const char* firstTypedWildcard(const char* argument) {
+  for (const char* at = strpbrk(argument, "*?"); at != nullptr;
+       at = strpbrk(at + 1, "*?"))
+    if (isTypedWildcard(argument, static_cast<size_t>(at - argument))) return at;
+  return nullptr;
+}
+
 bool lowerName(const char* a, const char* b) {
   int order = compareNoCase(a, b);
   if (order != 0) return order < 0;
@@ -134,7 +143,7 @@ bool expandWildcards(int* argumentCount, char*** arguments) {
   bool enough = true;
   for (int index = 0; enough && index < *argumentCount; ++index) {
     char* argument = (*arguments)[index];
-    const char* wildcard = strpbrk(argument, "*?");
+    const char* wildcard = firstTypedWildcard(argument);
     if (argument[0] == '"' || isOptionLike(argument) || wildcard == nullptr)
       enough = appendArgument(&list, argument);
     else

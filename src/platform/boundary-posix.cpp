@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/platform.h"
 #include "text/text.h"
@@ -98,9 +100,9 @@ bool isAscii(const char* text, size_t length) {
 
 // Converts all of the input into *result, which it replaces; every
 // character the target lacks and every byte that is no character becomes
-// one "?".
+// one "?", whose offset in the result is appended to *lostAt when given.
 void convertInto(const Direction& direction, const char* text, size_t length,
-                 std::string* result) {
+                 std::string* result, std::vector<size_t>* lostAt = nullptr) {
   result->assign(text, isAscii(text, length) ? length : 0);
   if (result->size() == length) return;
   result->reserve(length * 2);
@@ -116,6 +118,7 @@ void convertInto(const Direction& direction, const char* text, size_t length,
     if (status != static_cast<size_t>(-1) || errno == E2BIG) continue;
     size_t skip = characterLength(direction.decode, input, left);
     if (skip == 0) skip = 1;
+    if (lostAt != nullptr) lostAt->push_back(result->size());
     *result += '?';
     input += skip;
     left -= skip;
@@ -189,6 +192,21 @@ std::string programTextOf(const char* native) {
 
 bool isProgramText(const char* native) {
   return isAscii(native, strlen(native)) || passesThrough();
+}
+
+bool standsForLostCharacter(const char* programText, size_t index) {
+  if (programText[index] != '?' || nativeSpelling.empty()) return false;
+  size_t start = index;
+  while (start > 0 && programText[start - 1] != '/') --start;
+  size_t end = index;
+  while (programText[end] != '\0' && programText[end] != '/') ++end;
+  auto known = nativeSpelling.find(std::string(programText + start, end - start));
+  if (known == nativeSpelling.end()) return false;
+  std::string shown;
+  std::vector<size_t> lostAt;
+  convertInto(boundary.inward, known->second.data(), known->second.size(),
+              &shown, &lostAt);
+  return std::find(lostAt.begin(), lostAt.end(), index - start) != lostAt.end();
 }
 
 namespace {

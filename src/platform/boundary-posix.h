@@ -21,6 +21,11 @@ void startBoundary();
 std::string programTextOf(const char* native, size_t length);
 std::string programTextOf(const char* native);
 
+// True when the byte at `index` of a program text is a "?" that stands for
+// a character of the native spelling remembered for its path component,
+// one that did not survive the conversion, rather than a "?" of its own.
+bool standsForLostCharacter(const char* programText, size_t index);
+
 // True when a native text is the same bytes as the program's text (ASCII,
 // or a locale that speaks code page 932), so that it needs no conversion.
 bool isProgramText(const char* native);

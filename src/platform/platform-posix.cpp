@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -649,13 +650,40 @@ namespace {
 struct EntrySearch {
   DIR* directory = nullptr;
   std::string namePattern;
+  // One flag per byte of the pattern, set for a "?" that stands for a lost
+  // character; null when there is none.
+  std::unique_ptr<bool[]> literal;
   std::string single;  // the one entry of a pattern without wildcards
   bool singlePending = false;
   std::string current;  // the entry last returned, as the program spells it
 };
 EntrySearch search;
 
+// Marks the literal "?" bytes of the last `length` bytes of `pattern`, the
+// search's name pattern; true when a typed wildcard remains.
+bool markWildcards(const char* pattern, size_t length) {
+  size_t offset = strlen(pattern) - length;
+  search.literal.reset();
+  bool wildcards = false;
+  for (size_t index = 0; index < length; ++index) {
+    char byte = pattern[offset + index];
+    if (byte != '*' && byte != '?') continue;
+    if (isTypedWildcard(pattern, offset + index)) {
+      wildcards = true;
+      continue;
+    }
+    if (!search.literal) search.literal.reset(new bool[length]());
+    search.literal[index] = true;
+  }
+  return wildcards;
+}
+
 }  // namespace
+
+bool isTypedWildcard(const char* text, size_t index) {
+  return (text[index] == '*' || text[index] == '?') &&
+         !standsForLostCharacter(text, index);
+}
 
 void closeEntrySearch() {
   if (search.directory != nullptr) closedir(search.directory);
@@ -676,7 +704,9 @@ const char* findNextEntry() {
       search.current = programTextOf(name);
       name = search.current.c_str();
     }
-    if (matchesWildcardPattern(search.namePattern.c_str(), name)) return name;
+    if (matchesWildcardPattern(search.namePattern.c_str(), name,
+                               search.literal.get()))
+      return name;
   }
   closeEntrySearch();
   return nullptr;
@@ -690,7 +720,7 @@ const char* findFirstEntry(const char* pattern) {
       slash ? std::string(pattern, static_cast<size_t>(slash - pattern) + 1)
             : std::string("./");
   search.namePattern = slash ? slash + 1 : pattern;
-  if (search.namePattern.find_first_of("*?") == std::string::npos) {
+  if (!markWildcards(pattern, search.namePattern.size())) {
     struct stat status;
     if (search.namePattern.empty() || !statOf(pattern, &status))
       return nullptr;

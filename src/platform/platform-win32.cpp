@@ -8,12 +8,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
@@ -85,6 +87,24 @@ std::wstring widePathOf(const char* programPath) {
   return wide;
 }
 
+// Whether the "?" at `index` stands for a character of the wide spelling
+// of its component that code page 932 lacks.
+bool standsForLostCharacter(const char* text, size_t index) {
+  if (text[index] != '?' || wideSpelling.empty()) return false;
+  std::string path(text);
+  size_t start = 0;
+  size_t end = componentEnd(path, start);
+  while (end < index) {
+    start = end + 1;
+    end = componentEnd(path, start);
+  }
+  auto known = wideSpelling.find(path.substr(start, end - start));
+  if (known == wideSpelling.end()) return false;
+  std::vector<size_t> lostAt;
+  programTextFromWide(known->second, &lostAt);
+  return std::find(lostAt.begin(), lostAt.end(), index - start) != lostAt.end();
+}
+
 char* heapCopy(const std::string& text) {
   return duplicateBytes(text.data(), text.size());
 }
@@ -143,6 +163,11 @@ const char* environmentValue(const char* name) {
 }
 
 // ---- File system ------------------------------------------------------
+
+bool isTypedWildcard(const char* text, size_t index) {
+  return (text[index] == '*' || text[index] == '?') &&
+         !standsForLostCharacter(text, index);
+}
 
 int32_t queryFileAttributes(const char* path) {
   DWORD attributes = GetFileAttributesW(widePathOf(path).c_str());

@@ -114,11 +114,19 @@ inline bool streamFailed(FILE* stream) {
 int streamSeek(FILE* stream, int64_t offset, int whence);
 int64_t streamTell(FILE* stream);
 
+// True when the byte at `index` of a text that came from outside (an
+// argument, a name found) is a "*" or "?" that stands for itself there;
+// false for every other byte, and for a "?" that stands for a character
+// the conversion to code page 932 lost (one it lacks, or a byte that is no
+// character), which is never a wildcard.
+bool isTypedWildcard(const char* text, size_t index);
+
 // Directory search.  One search is open at a time for the whole process.
 // findFirstEntry starts a new search (closing one still open) for `pattern`,
 // a path whose last component may hold "*" and "?", matched without regard
-// to letter case.  A last component without wildcards names exactly one
-// entry, the file itself.  Both return the bare entry name (no directory),
+// to letter case; only those that isTypedWildcard tells are wildcards, a
+// "?" for a lost character matches that character.  A last component
+// without wildcards names exactly one entry, the file itself.  Both return the bare entry name (no directory),
 // valid until the next call, or null when there is no further entry; at
 // null the search is closed.
 const char* findFirstEntry(const char* pattern);

@@ -56,6 +56,24 @@ if [ "$PIXDIM_TARGET" = windows ] || [ "$program_encoding" = UTF-8 ]; then
   check name_beyond_code_page 0 "=beyond/?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
 beyond/ｶ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - "beyond/*.jpg"
+
+  # Such a "?" stands for a character of the name, never for a wildcard:
+  # the named file alone is reported, not its neighbours.
+  mkdir -p lacked holiday
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "lacked/café.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "lacked/cafe.jpg"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "holiday/休暇🏖.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "holiday/休暇🌊.jpg"
+  check lacked_character_is_no_wildcard 0 "=lacked/caf?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "lacked/café.jpg"
+  check lacked_emoji_names_its_own_file 0 "=holiday/休暇?.jpg 1024x768 8bit 300dpi 1/7.9 Ph JFIF1.02
+" - "holiday/休暇🌊.jpg"
+  check lacked_character_beside_a_typed_wildcard 0 "=lacked/caf?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "lacked/café*"
+  # A "?" typed as such still expands.
+  check typed_question_mark_expands 0 "=lacked/caf?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+lacked/cafe.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+" - "lacked/caf?.jpg"
 fi
 if ! posix_only invalid_bytes_in_a_name "Wine passes only text"; then
   if [ "$program_encoding" = UTF-8 ]; then
