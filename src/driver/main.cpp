@@ -8,8 +8,8 @@
 namespace {
 
 // A shortage of memory ends the process the same way wherever the library
-// runs into it: with 255 while the arguments are expanded, later through
-// the fatal stop.  Each handler first clears itself, so that a shortage
+// runs into it: with 255 while the arguments are converted and expanded,
+// later through the fatal stop.  Each handler first clears itself, so that a shortage
 // while it reports cannot call it again.
 [[noreturn]] void argumentsOutOfMemory() {
   std::set_new_handler(nullptr);
@@ -27,8 +27,9 @@ namespace {
 
 int main(int argumentCount, char** arguments) {
   std::set_new_handler(argumentsOutOfMemory);
-  platformStart(&argumentCount, &arguments);
-  if (!expandWildcards(&argumentCount, &arguments)) argumentsOutOfMemory();
+  if (!platformStart(&argumentCount, &arguments) ||
+      !expandWildcards(&argumentCount, &arguments))
+    argumentsOutOfMemory();
   std::set_new_handler(runOutOfMemory);
   int exitCode = runProgram(argumentCount, arguments);
   endProcess(exitCode);

@@ -62,7 +62,9 @@ void bufferStandardOutput() {
 
 }  // namespace
 
-void platformStart(int* argumentCount, char*** arguments) {
+char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
+
+bool platformStart(int* argumentCount, char*** arguments) {
   // Output to a pipe that closes early ends the run quietly.
   signal(SIGPIPE, SIG_DFL);
   bufferStandardOutput();
@@ -71,22 +73,31 @@ void platformStart(int* argumentCount, char*** arguments) {
   // the process's own vector and strings live to the end as well.
   int first = 0;
   while (first < *argumentCount && isProgramText((*arguments)[first])) ++first;
-  if (first == *argumentCount) return;
+  if (first == *argumentCount) return true;
   char** converted =
       static_cast<char**>(malloc(sizeof(char*) * (*argumentCount + 1)));
-  if (converted == nullptr) return;  // the arguments stay as they came
+  if (converted == nullptr) return false;
   for (int index = 0; index < *argumentCount; ++index) {
     char* native = (*arguments)[index];
-    converted[index] = index < first || isProgramText(native)
-                           ? native
-                           : heapCopy(programTextOf(native));
-    if (converted[index] == nullptr) converted[index] = native;
+    if (index < first || isProgramText(native)) {
+      converted[index] = native;
+      continue;
+    }
+    std::string shown = programTextOf(native);
+    converted[index] = argumentCopy(shown.data(), shown.size());
+    if (converted[index] == nullptr) {
+      while (index-- > 0)
+        if (converted[index] != (*arguments)[index]) free(converted[index]);
+      free(converted);
+      return false;
+    }
   }
   converted[*argumentCount] = nullptr;
   // Kept for the whole run: the expanded argument list points into it.
   static char** startArguments = nullptr;
   startArguments = converted;
   *arguments = startArguments;
+  return true;
 }
 
 void endProcess(int exitCode) {

@@ -113,18 +113,40 @@ char* heapCopy(const std::string& text) {
 
 // ---- Process ----------------------------------------------------------
 
-void platformStart(int* argumentCount, char*** arguments) {
+char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
+
+namespace {
+
+// The program texts of `count` wide arguments in a new vector that ends in
+// a null entry; null when memory ran out, with nothing left allocated.
+char** programArguments(wchar_t** wide, int count) {
+  char** converted = static_cast<char**>(malloc(sizeof(char*) * (count + 1)));
+  if (converted == nullptr) return nullptr;
+  for (int index = 0; index < count; ++index) {
+    std::string shown = programTextOf(wide[index]);
+    converted[index] = argumentCopy(shown.data(), shown.size());
+    if (converted[index] == nullptr) {
+      while (index-- > 0) free(converted[index]);
+      free(converted);
+      return nullptr;
+    }
+  }
+  converted[count] = nullptr;
+  return converted;
+}
+
+}  // namespace
+
+bool platformStart(int* argumentCount, char*** arguments) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return;  // the C runtime's arguments stay
-  char** converted = static_cast<char**>(malloc(sizeof(char*) * (count + 1)));
-  if (converted == nullptr) return;
-  for (int index = 0; index < count; ++index)
-    converted[index] = heapCopy(programTextOf(wide[index]));
-  converted[count] = nullptr;
+  if (wide == nullptr) return false;
+  char** converted = programArguments(wide, count);
   LocalFree(wide);
+  if (converted == nullptr) return false;
   *argumentCount = count;
   *arguments = converted;
+  return true;
 }
 
 void endProcess(int exitCode) {

@@ -34,7 +34,12 @@ extern const bool namesStoredAsTyped;
 // Prepares the platform layer; called once by main before anything else.
 // The arguments arrive in the platform's own encoding and leave as the
 // program's texts (code page 932), in a vector that lives to the end.
-void platformStart(int* argumentCount, char*** arguments);
+// False when memory for them ran out; the arguments are then unchanged.
+bool platformStart(int* argumentCount, char*** arguments);
+
+// The heap copy platformStart makes of every converted argument
+// (duplicateBytes); tests replace it to run out of memory there.
+extern char* (*argumentCopy)(const char* bytes, size_t count);
 
 // Flushes standard output and standard error, restores the console to the
 // state it had at the start, and ends the process with `exitCode`.
