@@ -44,6 +44,10 @@ extern Settings settings;
 // The message of a fatal shortage of memory.
 extern const char* const outOfMemoryMessage;  // "メモリー不足"
 
+// The message of a report that standard output does not take (a full
+// disk, a closed stream).
+extern const char* const outputFailedMessage;  // "標準出力に書き込めません"
+
 // ---- Program flow -----------------------------------------------------
 
 // True for an option argument: not empty, and its first byte is "/" (unless

@@ -23,9 +23,18 @@ namespace {
   fatalStop("%s", outOfMemoryMessage);
 }
 
+// A report that cannot be written is no report: the run ends with the
+// fatal stop.  A reader that closed its pipe early wanted no more, and the
+// run ends without a word, as other commands end then.
+void outputFailed(WriteOutcome outcome) {
+  if (outcome == WriteOutcome::readerQuit) endProcess(1);
+  fatalStop("%s", outputFailedMessage);
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
+  setOutputFailureHandler(outputFailed);
   std::set_new_handler(argumentsOutOfMemory);
   if (!platformStart(&argumentCount, &arguments) ||
       !expandWildcards(&argumentCount, &arguments))

@@ -163,7 +163,9 @@ bool passesThrough() {
   return boundary.passThrough;
 }
 
-int streamIndex(FILE* stream) { return stream == stdout ? 0 : 1; }
+int streamIndex(OutputStream stream) {
+  return stream == OutputStream::standardOutput ? 0 : 1;
+}
 
 }  // namespace
 
@@ -246,14 +248,13 @@ std::string nativePathOf(const char* programPath) {
   }
 }
 
-void writeNativeText(FILE* stream, const char* bytes, size_t count) {
+WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
+                             size_t count) {
   int index = streamIndex(stream);
   // ASCII is the same bytes in every encoding the boundary speaks.
   if (count == 0 || (!boundary.pending[index] && isAscii(bytes, count)) ||
-      passesThrough()) {
-    fwrite(bytes, 1, count, stream);
-    return;
-  }
+      passesThrough())
+    return writeNative(stream, bytes, count);
   // Kept from line to line, so that their room is taken once.
   static std::string text, native;
   text.clear();
@@ -280,7 +281,7 @@ void writeNativeText(FILE* stream, const char* bytes, size_t count) {
     boundary.pending[index] = true;
   }
   convertInto(boundary.outward, text.data(), whole, &native);
-  fwrite(native.data(), 1, native.size(), stream);
+  return writeNative(stream, native.data(), native.size());
 }
 
 int keyOfNativeCharacter(const unsigned char* bytes, size_t count) {

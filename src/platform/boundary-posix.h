@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/platform.h"
+
 // Reads the locale (LC_CTYPE) and prepares the conversions.  The C and
 // POSIX locales count as UTF-8; a Shift-JIS or code page 932 locale
 // passes every byte through unchanged.
@@ -37,9 +39,15 @@ std::string nativePathOf(const char* programPath);
 // its native spelling is the same bytes, else the spelling put in *storage.
 const char* nativePathFor(const char* programPath, std::string* storage);
 
-// Writes program text to a stream in the locale's encoding.  A double-byte
-// character split between two calls is put together first.
-void writeNativeText(FILE* stream, const char* bytes, size_t count);
+// Writes program text to a stream in the locale's encoding, through
+// writeNative.  A double-byte character split between two calls is put
+// together first.
+WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
+                             size_t count);
+
+// The platform layer's end of the output: native bytes that leave the
+// process.
+WriteOutcome writeNative(OutputStream stream, const char* bytes, size_t count);
 
 // The program's byte for one key typed as the native bytes of one
 // character: its first code page 932 byte, or 0 when it has none.

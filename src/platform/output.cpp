@@ -14,10 +14,32 @@ std::string*& sinkOf(OutputStream stream) {
   return captureSinks[stream == OutputStream::standardOutput ? 0 : 1];
 }
 
+OutputFailureHandler failureHandler = nullptr;
+bool outputLost = false;  // standard output failed: the rest is dropped
+
+bool isDropped(OutputStream stream) {
+  return stream == OutputStream::standardOutput && outputLost;
+}
+
+void noteOutcome(OutputStream stream, WriteOutcome outcome) {
+  if (outcome == WriteOutcome::written ||
+      stream != OutputStream::standardOutput)
+    return;
+  outputLost = true;
+  // Cleared first: the handler's own way out flushes once more.
+  OutputFailureHandler handler = failureHandler;
+  failureHandler = nullptr;
+  if (handler != nullptr) handler(outcome);
+}
+
 }  // namespace
 
 void captureOutput(OutputStream stream, std::string* sink) {
   sinkOf(stream) = sink;
+}
+
+void setOutputFailureHandler(OutputFailureHandler handler) {
+  failureHandler = handler;
 }
 
 void writeBytes(OutputStream stream, const char* bytes, size_t count) {
@@ -26,11 +48,12 @@ void writeBytes(OutputStream stream, const char* bytes, size_t count) {
     sink->append(bytes, count);
     return;
   }
-  emitBytes(stream, bytes, count);
+  if (!isDropped(stream)) noteOutcome(stream, emitBytes(stream, bytes, count));
 }
 
 void flushOutput(OutputStream stream) {
-  if (sinkOf(stream) == nullptr) emitFlush(stream);
+  if (sinkOf(stream) == nullptr && !isDropped(stream))
+    noteOutcome(stream, emitFlush(stream));
 }
 
 namespace {

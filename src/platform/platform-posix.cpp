@@ -53,11 +53,57 @@ char* heapCopy(const std::string& text) {
   return duplicateBytes(text.data(), text.size());
 }
 
-// Into a file or a pipe the report is written in large blocks; a terminal
-// keeps the C library's line buffering, so that each line shows at once.
+// Where output leaves the process.  The C library's streams give up on a
+// write that a signal interrupts and drop what their buffer held, so the
+// program writes the descriptors itself: into a file or a pipe the report
+// goes in large blocks, to a terminal (and standard error) at once, so
+// that each line shows as it comes.
+struct OutputPlace {
+  int descriptor;
+  char* buffer;
+  size_t capacity;  // 0: written at once
+  size_t used;
+};
+OutputPlace outputPlaces[2] = {{STDOUT_FILENO, nullptr, 0, 0},
+                               {STDERR_FILENO, nullptr, 0, 0}};
+
+OutputPlace& placeOf(OutputStream stream) {
+  return outputPlaces[stream == OutputStream::standardOutput ? 0 : 1];
+}
+
 void bufferStandardOutput() {
   static char buffer[64 * 1024];
-  if (!outputIsConsole()) setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  if (outputIsConsole()) return;
+  outputPlaces[0].buffer = buffer;
+  outputPlaces[0].capacity = sizeof buffer;
+}
+
+// Writes all the bytes: a write that a signal interrupts, or that takes
+// only a part, goes on with the rest; a descriptor that is not ready (one
+// set to non-blocking by whoever shares it) is waited for.
+WriteOutcome writeAll(int descriptor, const char* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t written = write(descriptor, bytes, count);
+    if (written > 0) {
+      bytes += written;
+      count -= static_cast<size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd ready = {descriptor, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else {
+      return written < 0 && errno == EPIPE ? WriteOutcome::readerQuit
+                                           : WriteOutcome::failed;
+    }
+  }
+  return WriteOutcome::written;
+}
+
+WriteOutcome flushPlace(OutputPlace& place) {
+  size_t used = place.used;
+  place.used = 0;  // after a failure the bytes are dropped, not tried again
+  return writeAll(place.descriptor, place.buffer, used);
 }
 
 }  // namespace
@@ -65,8 +111,13 @@ void bufferStandardOutput() {
 char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
 
 bool platformStart(int* argumentCount, char*** arguments) {
-  // Output to a pipe that closes early ends the run quietly.
+  // Output to a pipe that closes early ends the run quietly, as other
+  // commands end, also where the parent ignored or blocked the signal.
   signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
   bufferStandardOutput();
   startBoundary();
   // Arguments that read the same need no copy, and a vector of them none:
@@ -102,7 +153,9 @@ bool platformStart(int* argumentCount, char*** arguments) {
 
 void endProcess(int exitCode) {
   restoreTerminal();
-  std::exit(exitCode);  // flushes the stdio streams
+  flushOutput(OutputStream::standardOutput);
+  flushOutput(OutputStream::standardError);
+  std::exit(exitCode);
 }
 
 namespace {
@@ -884,11 +937,23 @@ uint32_t tickCount() {
 
 // ---- Output -----------------------------------------------------------
 
-void emitBytes(OutputStream stream, const char* bytes, size_t count) {
-  writeNativeText(stream == OutputStream::standardOutput ? stdout : stderr,
-                  bytes, count);
+WriteOutcome writeNative(OutputStream stream, const char* bytes,
+                         size_t count) {
+  OutputPlace& place = placeOf(stream);
+  if (place.used + count > place.capacity && place.used > 0) {
+    WriteOutcome outcome = flushPlace(place);
+    if (outcome != WriteOutcome::written) return outcome;
+  }
+  if (count >= place.capacity) return writeAll(place.descriptor, bytes, count);
+  memcpy(place.buffer + place.used, bytes, count);
+  place.used += count;
+  return WriteOutcome::written;
 }
 
-void emitFlush(OutputStream stream) {
-  fflush(stream == OutputStream::standardOutput ? stdout : stderr);
+WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
+  return writeNativeText(stream, bytes, count);
+}
+
+WriteOutcome emitFlush(OutputStream stream) {
+  return flushPlace(placeOf(stream));
 }

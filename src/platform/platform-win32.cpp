@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -150,7 +151,9 @@ bool platformStart(int* argumentCount, char*** arguments) {
 }
 
 void endProcess(int exitCode) {
-  std::exit(exitCode);  // flushes the stdio streams
+  flushOutput(OutputStream::standardOutput);
+  flushOutput(OutputStream::standardError);
+  std::exit(exitCode);
 }
 
 char* runningProgramFile() {
@@ -309,7 +312,17 @@ struct ConsoleText {
 };
 ConsoleText consoleText[2];
 
-void writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
+// A pipe whose reader has gone answers with one of the pipe errors, which
+// the C runtime does not all turn into EPIPE.
+WriteOutcome outcomeOfStream(bool succeeded) {
+  if (succeeded) return WriteOutcome::written;
+  DWORD error = GetLastError();
+  bool readerGone = errno == EPIPE || error == ERROR_BROKEN_PIPE ||
+                    error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+  return readerGone ? WriteOutcome::readerQuit : WriteOutcome::failed;
+}
+
+bool writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
                     size_t count) {
   std::string text = state->pending + std::string(bytes, count);
   state->pending.clear();
@@ -322,28 +335,31 @@ void writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
   state->pending = text.substr(whole);
   std::wstring wide = wideFromProgramText(text.substr(0, whole));
   DWORD written = 0;
-  WriteConsoleW(GetStdHandle(handleKind), wide.data(),
-                static_cast<DWORD>(wide.size()), &written, nullptr);
+  return WriteConsoleW(GetStdHandle(handleKind), wide.data(),
+                       static_cast<DWORD>(wide.size()), &written,
+                       nullptr) != 0;
 }
 
 }  // namespace
 
-void emitBytes(OutputStream stream, const char* bytes, size_t count) {
+WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
   bool toOutput = stream == OutputStream::standardOutput;
   DWORD handleKind = toOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+  FILE* file = toOutput ? stdout : stderr;
   ConsoleText& state = consoleText[toOutput ? 0 : 1];
   if (!state.checked) {
     state.checked = true;
     state.console = isConsole(handleKind);
   }
-  if (!state.console) {
-    fwrite(bytes, 1, count, toOutput ? stdout : stderr);
-    return;
-  }
-  fflush(toOutput ? stdout : stderr);
-  writeToConsole(handleKind, &state, bytes, count);
+  if (!state.console)
+    return outcomeOfStream(fwrite(bytes, 1, count, file) == count);
+  if (fflush(file) != 0) return outcomeOfStream(false);
+  return writeToConsole(handleKind, &state, bytes, count)
+             ? WriteOutcome::written
+             : WriteOutcome::failed;
 }
 
-void emitFlush(OutputStream stream) {
-  fflush(stream == OutputStream::standardOutput ? stdout : stderr);
+WriteOutcome emitFlush(OutputStream stream) {
+  FILE* file = stream == OutputStream::standardOutput ? stdout : stderr;
+  return outcomeOfStream(fflush(file) == 0);
 }

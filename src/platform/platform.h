@@ -41,8 +41,9 @@ bool platformStart(int* argumentCount, char*** arguments);
 // (duplicateBytes); tests replace it to run out of memory there.
 extern char* (*argumentCopy)(const char* bytes, size_t count);
 
-// Flushes standard output and standard error, restores the console to the
-// state it had at the start, and ends the process with `exitCode`.
+// Flushes standard output and standard error (a failure goes to the
+// output failure handler first), restores the console to the state it had
+// at the start, and ends the process with `exitCode`.
 [[noreturn]] void endProcess(int exitCode);
 
 // The full path of the running program's own file, as a new heap string
@@ -172,6 +173,20 @@ enum class OutputStream { standardOutput, standardError };
 void writeBytes(OutputStream stream, const char* bytes, size_t count);
 void flushOutput(OutputStream stream);
 
+// What became of bytes handed to the process's output.
+enum class WriteOutcome {
+  written,
+  readerQuit,  // the reader of a pipe closed it before the end
+  failed,      // any other failure: a full disk, a closed stream
+};
+
+// Called once, the first time standard output cannot take what is written
+// or flushed; from then on output to it is dropped.  A failure of standard
+// error is nowhere to be told and is not reported.  Null (the start) drops
+// without a call.  endProcess flushes, so a failure shows at the end too.
+using OutputFailureHandler = void (*)(WriteOutcome outcome);
+void setOutputFailureHandler(OutputFailureHandler handler);
+
 // printf-style output through writeBytes, by the C99 rules on every
 // platform.  Returns the number of bytes written.
 int writeFormatted(OutputStream stream, const char* format, ...)
@@ -189,8 +204,8 @@ std::string utf8FromProgramText(const std::string& programText);
 void captureOutput(OutputStream stream, std::string* sink);
 
 // The per-platform end of the output place: bytes that really leave the
-// process.  Only output.cpp calls these.
-void emitBytes(OutputStream stream, const char* bytes, size_t count);
-void emitFlush(OutputStream stream);
+// process, or not.  Only output.cpp calls these.
+WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count);
+WriteOutcome emitFlush(OutputStream stream);
 
 #endif  // PIXDIM_PLATFORM_PLATFORM_H_
