@@ -284,6 +284,73 @@ WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
   return writeNative(stream, native.data(), native.size());
 }
 
+namespace {
+
+// Whether the `length` native bytes at `at` form a character that code
+// page 932 has.
+bool hasProgramCharacter(const char* at, size_t length) {
+  reset(boundary.inward.convert);
+  char* input = const_cast<char*>(at);
+  size_t left = length;
+  char output[16];
+  char* out = output;
+  size_t room = sizeof output;
+  return iconv(boundary.inward.convert, &input, &left, &out, &room) !=
+             static_cast<size_t>(-1) &&
+         left == 0;
+}
+
+// A native spelling as a name is shown: its characters as they are, and
+// "?" for each character that code page 932 lacks and each byte that is
+// no character, as in the program's spelling.
+std::string shownSpellingOf(const std::string& native) {
+  std::string shown;
+  for (size_t at = 0; at < native.size();) {
+    size_t length = characterLength(boundary.inward.decode, native.data() + at,
+                                    native.size() - at);
+    if (length > 0 && hasProgramCharacter(native.data() + at, length))
+      shown.append(native, at, length);
+    else
+      shown += '?';
+    at += length > 0 ? length : 1;
+  }
+  return shown;
+}
+
+// The shown spelling of a component the conversion changed, or null for
+// one that converts back to itself.
+const std::string* respelledComponent(const std::string& component) {
+  static std::unordered_map<std::string, std::string> shown;
+  auto known = nativeSpelling.find(component);
+  if (known == nativeSpelling.end()) return nullptr;
+  auto found = shown.find(known->second);
+  if (found == shown.end())
+    found = shown.emplace(known->second, shownSpellingOf(known->second)).first;
+  return &found->second;
+}
+
+}  // namespace
+
+WriteOutcome writeNativeName(OutputStream stream, const char* name,
+                             size_t count) {
+  if (nativeSpelling.empty() || passesThrough())
+    return writeNativeText(stream, name, count);
+  WriteOutcome outcome = WriteOutcome::written;
+  for (size_t start = 0; start <= count && outcome == WriteOutcome::written;) {
+    size_t end = start;
+    while (end < count && name[end] != '/') ++end;
+    const std::string* respelled =
+        respelledComponent(std::string(name + start, end - start));
+    outcome = respelled != nullptr
+                  ? writeNative(stream, respelled->data(), respelled->size())
+                  : writeNativeText(stream, name + start, end - start);
+    if (end < count && outcome == WriteOutcome::written)
+      outcome = writeNative(stream, "/", 1);
+    start = end + 1;
+  }
+  return outcome;
+}
+
 int keyOfNativeCharacter(const unsigned char* bytes, size_t count) {
   if (count == 0) return 0;
   std::string shown =

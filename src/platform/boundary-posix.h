@@ -45,6 +45,15 @@ const char* nativePathFor(const char* programPath, std::string* storage);
 WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
                              size_t count);
 
+// Writes a path name that the program spells as `name` in the locale's
+// encoding: each component that the conversion to code page 932 changed
+// into other characters (a wave dash into a full-width tilde) as the file
+// system stores it, but with "?" for each character code page 932 lacks,
+// as the program shows it; every other component as writeNativeText
+// writes it.
+WriteOutcome writeNativeName(OutputStream stream, const char* name,
+                             size_t count);
+
 // The platform layer's end of the output: native bytes that leave the
 // process.
 WriteOutcome writeNative(OutputStream stream, const char* bytes, size_t count);

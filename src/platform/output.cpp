@@ -51,6 +51,17 @@ void writeBytes(OutputStream stream, const char* bytes, size_t count) {
   if (!isDropped(stream)) noteOutcome(stream, emitBytes(stream, bytes, count));
 }
 
+void writeNamedBytes(OutputStream stream, const char* bytes, size_t count,
+                     size_t nameLength) {
+  if (nameLength > count) nameLength = count;
+  if (nameLength == 0 || sinkOf(stream) != nullptr) {
+    writeBytes(stream, bytes, count);
+    return;
+  }
+  if (!isDropped(stream)) noteOutcome(stream, emitName(stream, bytes, nameLength));
+  writeBytes(stream, bytes + nameLength, count - nameLength);
+}
+
 void flushOutput(OutputStream stream) {
   if (sinkOf(stream) == nullptr && !isDropped(stream))
     noteOutcome(stream, emitFlush(stream));
@@ -184,6 +195,11 @@ class SimpleFormatter {
 }  // namespace
 
 int writeFormattedList(OutputStream stream, const char* format, va_list args) {
+  return writeNamedFormattedList(stream, 0, format, args);
+}
+
+int writeNamedFormattedList(OutputStream stream, size_t nameLength,
+                            const char* format, va_list args) {
   char small[512];
   va_list simple, again;
   va_copy(simple, args);
@@ -196,11 +212,12 @@ int writeFormattedList(OutputStream stream, const char* format, va_list args) {
     return 0;
   }
   if (static_cast<size_t>(length) < sizeof small) {
-    writeBytes(stream, small, static_cast<size_t>(length));
+    writeNamedBytes(stream, small, static_cast<size_t>(length), nameLength);
   } else {
     std::string large(static_cast<size_t>(length) + 1, '\0');
     vsnprintf(&large[0], large.size(), format, again);
-    writeBytes(stream, large.data(), static_cast<size_t>(length));
+    writeNamedBytes(stream, large.data(), static_cast<size_t>(length),
+                    nameLength);
   }
   va_end(again);
   return length;

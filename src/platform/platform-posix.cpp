@@ -954,6 +954,10 @@ WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
   return writeNativeText(stream, bytes, count);
 }
 
+WriteOutcome emitName(OutputStream stream, const char* name, size_t count) {
+  return writeNativeName(stream, name, count);
+}
+
 WriteOutcome emitFlush(OutputStream stream) {
   return flushPlace(placeOf(stream));
 }

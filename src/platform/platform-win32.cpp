@@ -359,6 +359,13 @@ WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
              : WriteOutcome::failed;
 }
 
+// A name found through the wide functions converts back to itself, or
+// shows "?" for what code page 932 lacks: the program's spelling is the
+// name as the file system stores it.
+WriteOutcome emitName(OutputStream stream, const char* name, size_t count) {
+  return emitBytes(stream, name, count);
+}
+
 WriteOutcome emitFlush(OutputStream stream) {
   FILE* file = stream == OutputStream::standardOutput ? stdout : stderr;
   return outcomeOfStream(fflush(file) == 0);

@@ -193,6 +193,20 @@ int writeFormatted(OutputStream stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 int writeFormattedList(OutputStream stream, const char* format, va_list args);
 
+// As writeBytes, for text whose first `nameLength` bytes are a path name
+// in the program's spelling.  Where the conversion to code page 932 made
+// other characters of a component of it (a wave dash became a full-width
+// tilde), the component is written as the file system stores it, where
+// the output's encoding can spell that; a character code page 932 lacks
+// keeps its "?".  Widths are those of the program's spelling.
+void writeNamedBytes(OutputStream stream, const char* bytes, size_t count,
+                     size_t nameLength);
+
+// As writeFormattedList, for text that begins with a path name of
+// `nameLength` bytes (writeNamedBytes).
+int writeNamedFormattedList(OutputStream stream, size_t nameLength,
+                            const char* format, va_list args);
+
 // The conversion of the boundary between code page 932 and UTF-8, for
 // tests on every platform: a character the other side lacks becomes "?",
 // and so does every byte that is no character.
@@ -206,6 +220,7 @@ void captureOutput(OutputStream stream, std::string* sink);
 // The per-platform end of the output place: bytes that really leave the
 // process, or not.  Only output.cpp calls these.
 WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count);
+WriteOutcome emitName(OutputStream stream, const char* name, size_t count);
 WriteOutcome emitFlush(OutputStream stream);
 
 #endif  // PIXDIM_PLATFORM_PLATFORM_H_

@@ -183,7 +183,7 @@ void printFullLine(const char* nameText, int32_t nameWidth,
     if (part.alignLeft) at = padding(at, room);
   }
   *at = '\0';
-  pagedPrintf("%s", line.data());
+  pagedPrintfNamed(nameText, "%s", line.data());
 }
 
 // The line of an open file: a warning, the short report or the full one.
@@ -197,7 +197,7 @@ int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
     if (warningWanted(status)) {
       const char* message = statusMessage(status);
       pagerBeforeLine(nameField + textLength(message) + 2, pagerPrompt);
-      pagedPrintf("%-*s:%s\n", nameWidth, shownName, message);
+      pagedPrintfNamed(shownName, "%-*s:%s\n", nameWidth, shownName, message);
     }
     closeFile(stream);
     return 1;
@@ -207,7 +207,8 @@ int reportStream(FILE* stream, const char* shownName, int32_t nameWidth,
     pagerBeforeLine(nameField + countDigits(static_cast<uint32_t>(info.width)) +
                         countDigits(static_cast<uint32_t>(info.height)) + 3,
                     pagerPrompt);
-    pagedPrintf("%-*s %dx%d\n", nameWidth, shownName, info.width, info.height);
+    pagedPrintfNamed(shownName, "%-*s %dx%d\n", nameWidth, shownName,
+                     info.width, info.height);
     closeFile(stream);
     return 0;
   }
@@ -233,7 +234,7 @@ int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
     result = reportStream(stream, shownName, nameWidth, console);
   } else if (settings.warnError) {
     pagerBeforeLine(maxOf(nameWidth, textLength(shownName)) + 14, pagerPrompt);
-    pagedPrintf("%-*s:アクセス不能\n", nameWidth, shownName);
+    pagedPrintfNamed(shownName, "%-*s:アクセス不能\n", nameWidth, shownName);
   }
   free(shownCopyOfName);
   return result;
@@ -248,7 +249,7 @@ int processArgument(const char* argument, int32_t nameWidth) {
     if (settings.warnNotExist) {
       char* shown = shownCopy(argument, reportOutputIsConsole());
       pagerBeforeLine(maxOf(nameWidth, textLength(shown)) + 10, pagerPrompt);
-      pagedPrintf("%-*s:存在せず\n", nameWidth, shown);
+      pagedPrintfNamed(shown, "%-*s:存在せず\n", nameWidth, shown);
       free(shown);
     }
     return 1;

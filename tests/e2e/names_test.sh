@@ -70,6 +70,31 @@ beyond/ｶ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - "holiday/休暇🌊.jpg"
   check lacked_character_beside_a_typed_wildcard 0 "=lacked/caf?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
 " - "lacked/café*"
+  # Code page 932 has a character for 〜 (U+301C) and − (U+2212), but
+  # converts it back as ～ (U+FF5E) and － (U+FF0D).  The POSIX program
+  # shows such a name as the file system stores it, with the width of
+  # its code page 932 spelling, in report and warning lines alike;
+  # Windows's own code page 932 lacks both characters, so there they are
+  # "?".  Each name opens its own file.
+  mkdir -p respelled
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "respelled/旅行〜京都.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "respelled/価格−2.jpg"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "respelled/〜😀.jpg"
+  echo text >"respelled/旅行〜文書.jpg"
+  wave=〜 minus=−
+  [ "$PIXDIM_TARGET" = windows ] && wave=? minus=?
+  check name_as_stored_aligned 0 "=respelled/旅行${wave}京都.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+respelled/価格${minus}2.jpg    1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+" - "respelled/旅行〜京都.jpg" "respelled/価格−2.jpg"
+  check name_as_stored_size_only 0 "=respelled/旅行${wave}京都.jpg 640x480
+respelled/価格${minus}2.jpg    1024x768
+" - /v=ns "respelled/旅行〜京都.jpg" "respelled/価格−2.jpg"
+  check name_as_stored_found_by_a_wildcard 0 "=respelled/${wave}?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "respelled/*😀.jpg"
+  check name_as_stored_in_warnings 2 "=respelled/旅行${wave}文書.jpg:異種ファイル
+respelled/旅行${wave}なし.jpg:存在せず
+" - /V+d "respelled/旅行〜文書.jpg" "respelled/旅行〜なし.jpg"
+
   # A "?" typed as such still expands.
   check typed_question_mark_expands 0 "=lacked/caf?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
 lacked/cafe.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
