@@ -41,6 +41,10 @@ Boundary boundary;
 
 // Native spellings of path components that do not survive the round trip.
 std::unordered_map<std::string, std::string> nativeSpelling;
+// Whether one of them is spelled in ASCII inside: a name that lost
+// characters shows "?" for them, and ¥ and ‾ become "\" and "~".
+bool asciiLostRemembered = false;
+bool asciiRespelledRemembered = false;
 
 // Opening the conversions loads the C library's converter modules, which
 // takes longer than a run over a few files does.  ASCII is the same bytes
@@ -145,7 +149,15 @@ void rememberSpelling(const std::string& shown, const std::string& native) {
     std::string nativePart = native.substr(nativeStart, nativeEnd - nativeStart);
     std::string back = convertLeniently(boundary.outward, shownPart.data(),
                                         shownPart.size());
-    if (back != nativePart) nativeSpelling[shownPart] = nativePart;
+    if (back != nativePart) {
+      nativeSpelling[shownPart] = nativePart;
+      if (isAscii(shownPart.data(), shownPart.size())) {
+        if (shownPart.find('?') != std::string::npos)
+          asciiLostRemembered = true;
+        else
+          asciiRespelledRemembered = true;
+      }
+    }
     if (shownEnd == std::string::npos || nativeEnd == std::string::npos) return;
     shownStart = shownEnd + 1;
     nativeStart = nativeEnd + 1;
@@ -213,11 +225,11 @@ bool standsForLostCharacter(const char* programText, size_t index) {
 
 namespace {
 
-// A name that lost characters shows "?" for them, so only a path with a
-// "?" or beyond ASCII can stand for other native bytes.
+// An ASCII path stands for other native bytes only where such a spelling
+// was remembered: one with a "?" for a lost character, or one respelled.
 bool spelledAlike(const char* programPath, size_t length) {
-  return (isAscii(programPath, length) &&
-          (nativeSpelling.empty() ||
+  return (isAscii(programPath, length) && !asciiRespelledRemembered &&
+          (!asciiLostRemembered ||
            memchr(programPath, '?', length) == nullptr)) ||
          passesThrough();
 }

@@ -71,7 +71,7 @@ beyond/ｶ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
   check lacked_character_beside_a_typed_wildcard 0 "=lacked/caf?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
 " - "lacked/café*"
   # Code page 932 has a character for 〜 (U+301C) and − (U+2212), but
-  # converts it back as ～ (U+FF5E) and － (U+FF0D).  The POSIX program
+  # converts it back as ～ (U+FF5E) and － (U+FF0D) (the C library's table).  The POSIX program
   # shows such a name as the file system stores it, with the width of
   # its code page 932 spelling, in report and warning lines alike;
   # Windows's own code page 932 lacks both characters, so there they are
@@ -91,6 +91,12 @@ respelled/価格${minus}2.jpg    1024x768
 " - /v=ns "respelled/旅行〜京都.jpg" "respelled/価格−2.jpg"
   check name_as_stored_found_by_a_wildcard 0 "=respelled/${wave}?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
 " - "respelled/*😀.jpg"
+  # ¥ even becomes the ASCII "\" inside, which is no separator on POSIX.
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "respelled/¥100.jpg"
+  yen=¥
+  [ "$PIXDIM_TARGET" = windows ] && yen=?
+  check name_as_stored_in_ascii_inside 0 "=respelled/${yen}100.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "respelled/¥100.jpg"
   check name_as_stored_in_warnings 2 "=respelled/旅行${wave}文書.jpg:異種ファイル
 respelled/旅行${wave}なし.jpg:存在せず
 " - /V+d "respelled/旅行〜文書.jpg" "respelled/旅行〜なし.jpg"
