@@ -69,6 +69,8 @@ if posix_only interrupted_write "strace traces the POSIX program"; then
 elif ! strace -o /dev/null true >/dev/null 2>&1; then
   skip interrupted_write "strace is not installed or may not trace here"
 else
+  # LeakSanitizer cannot work under ptrace.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   for when in 1 2; do
     dir=$e2e_scratch/eintr$when
     mkdir -p "$dir"
