@@ -130,8 +130,9 @@ bool isTypedWildcard(const char* text, size_t index);
 // Directory search.  One search is open at a time for the whole process.
 // findFirstEntry starts a new search (closing one still open) for `pattern`,
 // a path whose last component may hold "*" and "?", matched without regard
-// to letter case; only those that isTypedWildcard tells are wildcards, a
-// "?" for a lost character matches that character.  A last component
+// to letter case; only those that isTypedWildcard tells are wildcards.  A
+// "?" for a lost character matches a character lost as well (on Windows
+// only that character, as the file system matches the wide pattern).  A last component
 // without wildcards names exactly one entry, the file itself.  Both return the bare entry name (no directory),
 // valid until the next call, or null when there is no further entry; at
 // null the search is closed.
