@@ -45,6 +45,10 @@ extern Settings settings;
 // The message of a fatal shortage of memory.
 extern const char* const outOfMemoryMessage;  // "メモリー不足"
 
+// The message of a report that standard output does not take (a full
+// disk, a closed stream).
+extern const char* const outputFailedMessage;  // "標準出力に書き込めません"
+
 // ---- Program flow -----------------------------------------------------
 
 // True for an option argument: not empty, and its first byte is "/" (unless
@@ -135,7 +139,9 @@ int whiteSpaceKind(const char* text);
 
 // Replaces every argument that holds "*" or "?" (and does not begin with
 // "/" or a double quote) by the sorted names that match it; an argument
-// that matches nothing stays.  Returns false when memory ran out.
+// that matches nothing stays.  Only the wildcards typed as such count
+// (isTypedWildcard): a "?" that stands for a character code page 932
+// lacks never expands.  Returns false when memory ran out.
 bool expandWildcards(int* argumentCount, char*** arguments);
 
 // The argument list that the expansion builds: heap entries, grown with
@@ -151,7 +157,7 @@ bool appendArgument(ArgumentList* list, char* text);
 
 // Appends the matches of one wildcard argument, sorted, to `list`, or the
 // argument itself when nothing matches.  `wildcard` points at its first
-// "*" or "?".  Returns false when memory ran out.
+// typed "*" or "?".  Returns false when memory ran out.
 bool expandPattern(ArgumentList* list, char* argument, const char* wildcard);
 
 // Sorts items[first..] ascending by compareNoCase; names that differ only

@@ -8,8 +8,8 @@
 namespace {
 
 // A shortage of memory ends the process the same way wherever the library
-// runs into it: with 255 while the arguments are expanded, later through
-// the fatal stop.  Each handler first clears itself, so that a shortage
+// runs into it: with 255 while the arguments are converted and expanded,
+// later through the fatal stop.  Each handler first clears itself, so that a shortage
 // while it reports cannot call it again.
 [[noreturn]] void argumentsOutOfMemory() {
   std::set_new_handler(nullptr);
@@ -23,12 +23,22 @@ namespace {
   fatalStop("%s", outOfMemoryMessage);
 }
 
+// A report that cannot be written is no report: the run ends with the
+// fatal stop.  A reader that closed its pipe early wanted no more, and the
+// run ends without a word, as other commands end then.
+void outputFailed(WriteOutcome outcome) {
+  if (outcome == WriteOutcome::readerQuit) endProcess(1);
+  fatalStop("%s", outputFailedMessage);
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
+  setOutputFailureHandler(outputFailed);
   std::set_new_handler(argumentsOutOfMemory);
-  platformStart(&argumentCount, &arguments);
-  if (!expandWildcards(&argumentCount, &arguments)) argumentsOutOfMemory();
+  if (!platformStart(&argumentCount, &arguments) ||
+      !expandWildcards(&argumentCount, &arguments))
+    argumentsOutOfMemory();
   std::set_new_handler(runOutOfMemory);
   int exitCode = runProgram(argumentCount, arguments);
   endProcess(exitCode);

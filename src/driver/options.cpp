@@ -36,10 +36,6 @@ const FlagLetter fieldLetters[] = {
 const FlagGroup warningGroup = {warningLetters, std::size(warningLetters)};
 const FlagGroup fieldGroup = {fieldLetters, std::size(fieldLetters)};
 
-char lowerCase(char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 32) : byte;
-}
-
 // The defaults are the standard state of every group.
 void restoreStandardState(const FlagGroup& group) {
   const Settings defaults;
@@ -55,8 +51,9 @@ void setWholeGroup(const FlagGroup& group, bool value) {
 }
 
 void setLetter(const FlagGroup& group, char letter, bool value) {
+  char lower = static_cast<char>(asciiLowerCase(static_cast<unsigned char>(letter)));
   for (size_t index = 0; index < group.count; ++index)
-    if (group.letters[index].letter == lowerCase(letter))
+    if (group.letters[index].letter == lower)
       settings.*group.letters[index].flag = value;
 }
 

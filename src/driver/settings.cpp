@@ -8,6 +8,7 @@
 Settings settings;
 
 const char* const outOfMemoryMessage = "メモリー不足";
+const char* const outputFailedMessage = "標準出力に書き込めません";
 
 void fatalStop(const char* format, ...) {
   writeFormatted(OutputStream::standardError, "\n\a処理停止:");

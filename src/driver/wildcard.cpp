@@ -15,11 +15,6 @@ namespace {
 
 constexpr size_t initialCapacity = 16;
 
-unsigned char foldLetter(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32)
-                                      : byte;
-}
-
 bool isSeparatorAt(const char* argument, size_t index, PathStyle style) {
   char byte = argument[index];
   if (style == PathStyle::posix) return byte == '/';
@@ -79,6 +74,15 @@ bool isOptionLike(const char* argument) {
   return argument[0] == '/' && !argumentNamesPath(argument);
 }
 
+// The first "*" or "?" of an argument that was typed as a wildcard, or
+// null: a "?" that stands for a character code page 932 lacks is none.
+const char* firstTypedWildcard(const char* argument) {
+  for (const char* at = strpbrk(argument, "*?"); at != nullptr;
+       at = strpbrk(at + 1, "*?"))
+    if (isTypedWildcard(argument, static_cast<size_t>(at - argument))) return at;
+  return nullptr;
+}
+
 bool lowerName(const char* a, const char* b) {
   int order = compareNoCase(a, b);
   if (order != 0) return order < 0;
@@ -91,7 +95,7 @@ int compareNoCase(const char* a, const char* b) {
   const unsigned char* left = reinterpret_cast<const unsigned char*>(a);
   const unsigned char* right = reinterpret_cast<const unsigned char*>(b);
   for (;; ++left, ++right) {
-    int difference = foldLetter(*left) - foldLetter(*right);
+    int difference = asciiLowerCase(*left) - asciiLowerCase(*right);
     if (difference != 0 || *left == '\0') return difference;
   }
 }
@@ -139,7 +143,7 @@ bool expandWildcards(int* argumentCount, char*** arguments) {
   bool enough = true;
   for (int index = 0; enough && index < *argumentCount; ++index) {
     char* argument = (*arguments)[index];
-    const char* wildcard = strpbrk(argument, "*?");
+    const char* wildcard = firstTypedWildcard(argument);
     if (argument[0] == '"' || isOptionLike(argument) || wildcard == nullptr)
       enough = appendArgument(&list, argument);
     else

@@ -297,15 +297,6 @@ void writeConfiguration(const char* programPath) {
                  alternative);
 }
 
-// A new heap string of `count` bytes of `bytes`; null when memory is short.
-char* copyOfBytes(const char* bytes, size_t count) {
-  char* copy = static_cast<char*>(malloc(count + 1));
-  if (copy == nullptr) return nullptr;
-  memcpy(copy, bytes, count);
-  copy[count] = '\0';
-  return copy;
-}
-
 // Windows: the path without its last four bytes (a dot and a three-letter
 // extension), after its last "\" that is a whole character; a "\" at the
 // first byte does not count.  A path shorter than five bytes is taken
@@ -320,7 +311,7 @@ char* windowsBaseName(const char* path) {
       break;
     }
   }
-  return copyOfBytes(path + start, kept - start);
+  return duplicateBytes(path + start, kept - start);
 }
 
 // POSIX: the last component, without its extension when it has one.
@@ -329,7 +320,7 @@ char* posixBaseName(const char* path) {
   const char* end = start + strlen(start);
   const char* extension = extensionOf(start, PathStyle::posix);
   if (extension != nullptr && extension - 1 > start) end = extension - 1;
-  return copyOfBytes(start, static_cast<size_t>(end - start));
+  return duplicateBytes(start, static_cast<size_t>(end - start));
 }
 
 }  // namespace

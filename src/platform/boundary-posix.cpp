@@ -10,10 +10,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace {
 
@@ -39,6 +42,10 @@ Boundary boundary;
 
 // Native spellings of path components that do not survive the round trip.
 std::unordered_map<std::string, std::string> nativeSpelling;
+// Whether one of them is spelled in ASCII inside: a name that lost
+// characters shows "?" for them, and ¥ and ‾ become "\" and "~".
+bool asciiLostRemembered = false;
+bool asciiRespelledRemembered = false;
 
 // Opening the conversions loads the C library's converter modules, which
 // takes longer than a run over a few files does.  ASCII is the same bytes
@@ -98,9 +105,9 @@ bool isAscii(const char* text, size_t length) {
 
 // Converts all of the input into *result, which it replaces; every
 // character the target lacks and every byte that is no character becomes
-// one "?".
+// one "?", whose offset in the result is appended to *lostAt when given.
 void convertInto(const Direction& direction, const char* text, size_t length,
-                 std::string* result) {
+                 std::string* result, std::vector<size_t>* lostAt = nullptr) {
   result->assign(text, isAscii(text, length) ? length : 0);
   if (result->size() == length) return;
   result->reserve(length * 2);
@@ -116,6 +123,7 @@ void convertInto(const Direction& direction, const char* text, size_t length,
     if (status != static_cast<size_t>(-1) || errno == E2BIG) continue;
     size_t skip = characterLength(direction.decode, input, left);
     if (skip == 0) skip = 1;
+    if (lostAt != nullptr) lostAt->push_back(result->size());
     *result += '?';
     input += skip;
     left -= skip;
@@ -142,7 +150,15 @@ void rememberSpelling(const std::string& shown, const std::string& native) {
     std::string nativePart = native.substr(nativeStart, nativeEnd - nativeStart);
     std::string back = convertLeniently(boundary.outward, shownPart.data(),
                                         shownPart.size());
-    if (back != nativePart) nativeSpelling[shownPart] = nativePart;
+    if (back != nativePart) {
+      nativeSpelling[shownPart] = nativePart;
+      if (isAscii(shownPart.data(), shownPart.size())) {
+        if (shownPart.find('?') != std::string::npos)
+          asciiLostRemembered = true;
+        else
+          asciiRespelledRemembered = true;
+      }
+    }
     if (shownEnd == std::string::npos || nativeEnd == std::string::npos) return;
     shownStart = shownEnd + 1;
     nativeStart = nativeEnd + 1;
@@ -160,10 +176,8 @@ bool passesThrough() {
   return boundary.passThrough;
 }
 
-int streamIndex(FILE* stream) { return stream == stdout ? 0 : 1; }
-
-bool isLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+int streamIndex(OutputStream stream) {
+  return stream == OutputStream::standardOutput ? 0 : 1;
 }
 
 }  // namespace
@@ -195,13 +209,28 @@ bool isProgramText(const char* native) {
   return isAscii(native, strlen(native)) || passesThrough();
 }
 
+bool standsForLostCharacter(const char* programText, size_t index) {
+  if (programText[index] != '?' || nativeSpelling.empty()) return false;
+  size_t start = index;
+  while (start > 0 && programText[start - 1] != '/') --start;
+  size_t end = index;
+  while (programText[end] != '\0' && programText[end] != '/') ++end;
+  auto known = nativeSpelling.find(std::string(programText + start, end - start));
+  if (known == nativeSpelling.end()) return false;
+  std::string shown;
+  std::vector<size_t> lostAt;
+  convertInto(boundary.inward, known->second.data(), known->second.size(),
+              &shown, &lostAt);
+  return std::find(lostAt.begin(), lostAt.end(), index - start) != lostAt.end();
+}
+
 namespace {
 
-// A name that lost characters shows "?" for them, so only a path with a
-// "?" or beyond ASCII can stand for other native bytes.
+// An ASCII path stands for other native bytes only where such a spelling
+// was remembered: one with a "?" for a lost character, or one respelled.
 bool spelledAlike(const char* programPath, size_t length) {
-  return (isAscii(programPath, length) &&
-          (nativeSpelling.empty() ||
+  return (isAscii(programPath, length) && !asciiRespelledRemembered &&
+          (!asciiLostRemembered ||
            memchr(programPath, '?', length) == nullptr)) ||
          passesThrough();
 }
@@ -235,14 +264,13 @@ std::string nativePathOf(const char* programPath) {
   }
 }
 
-void writeNativeText(FILE* stream, const char* bytes, size_t count) {
+WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
+                             size_t count) {
   int index = streamIndex(stream);
   // ASCII is the same bytes in every encoding the boundary speaks.
   if (count == 0 || (!boundary.pending[index] && isAscii(bytes, count)) ||
-      passesThrough()) {
-    fwrite(bytes, 1, count, stream);
-    return;
-  }
+      passesThrough())
+    return writeNative(stream, bytes, count);
   // Kept from line to line, so that their room is taken once.
   static std::string text, native;
   text.clear();
@@ -254,7 +282,7 @@ void writeNativeText(FILE* stream, const char* bytes, size_t count) {
   size_t whole = text.size();
   size_t at = 0;
   while (at < text.size()) {
-    if (isLead(static_cast<unsigned char>(text[at]))) {
+    if (isLeadByte(static_cast<unsigned char>(text[at]))) {
       if (at + 1 == text.size()) {
         whole = at;
         break;
@@ -269,7 +297,74 @@ void writeNativeText(FILE* stream, const char* bytes, size_t count) {
     boundary.pending[index] = true;
   }
   convertInto(boundary.outward, text.data(), whole, &native);
-  fwrite(native.data(), 1, native.size(), stream);
+  return writeNative(stream, native.data(), native.size());
+}
+
+namespace {
+
+// Whether the `length` native bytes at `at` form a character that code
+// page 932 has.
+bool hasProgramCharacter(const char* at, size_t length) {
+  reset(boundary.inward.convert);
+  char* input = const_cast<char*>(at);
+  size_t left = length;
+  char output[16];
+  char* out = output;
+  size_t room = sizeof output;
+  return iconv(boundary.inward.convert, &input, &left, &out, &room) !=
+             static_cast<size_t>(-1) &&
+         left == 0;
+}
+
+// A native spelling as a name is shown: its characters as they are, and
+// "?" for each character that code page 932 lacks and each byte that is
+// no character, as in the program's spelling.
+std::string shownSpellingOf(const std::string& native) {
+  std::string shown;
+  for (size_t at = 0; at < native.size();) {
+    size_t length = characterLength(boundary.inward.decode, native.data() + at,
+                                    native.size() - at);
+    if (length > 0 && hasProgramCharacter(native.data() + at, length))
+      shown.append(native, at, length);
+    else
+      shown += '?';
+    at += length > 0 ? length : 1;
+  }
+  return shown;
+}
+
+// The shown spelling of a component the conversion changed, or null for
+// one that converts back to itself.
+const std::string* respelledComponent(const std::string& component) {
+  static std::unordered_map<std::string, std::string> shown;
+  auto known = nativeSpelling.find(component);
+  if (known == nativeSpelling.end()) return nullptr;
+  auto found = shown.find(known->second);
+  if (found == shown.end())
+    found = shown.emplace(known->second, shownSpellingOf(known->second)).first;
+  return &found->second;
+}
+
+}  // namespace
+
+WriteOutcome writeNativeName(OutputStream stream, const char* name,
+                             size_t count) {
+  if (nativeSpelling.empty() || passesThrough())
+    return writeNativeText(stream, name, count);
+  WriteOutcome outcome = WriteOutcome::written;
+  for (size_t start = 0; start <= count && outcome == WriteOutcome::written;) {
+    size_t end = start;
+    while (end < count && name[end] != '/') ++end;
+    const std::string* respelled =
+        respelledComponent(std::string(name + start, end - start));
+    outcome = respelled != nullptr
+                  ? writeNative(stream, respelled->data(), respelled->size())
+                  : writeNativeText(stream, name + start, end - start);
+    if (end < count && outcome == WriteOutcome::written)
+      outcome = writeNative(stream, "/", 1);
+    start = end + 1;
+  }
+  return outcome;
 }
 
 int keyOfNativeCharacter(const unsigned char* bytes, size_t count) {

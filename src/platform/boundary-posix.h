@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/platform.h"
+
 // Reads the locale (LC_CTYPE) and prepares the conversions.  The C and
 // POSIX locales count as UTF-8; a Shift-JIS or code page 932 locale
 // passes every byte through unchanged.
@@ -21,6 +23,11 @@ void startBoundary();
 std::string programTextOf(const char* native, size_t length);
 std::string programTextOf(const char* native);
 
+// True when the byte at `index` of a program text is a "?" that stands for
+// a character of the native spelling remembered for its path component,
+// one that did not survive the conversion, rather than a "?" of its own.
+bool standsForLostCharacter(const char* programText, size_t index);
+
 // True when a native text is the same bytes as the program's text (ASCII,
 // or a locale that speaks code page 932), so that it needs no conversion.
 bool isProgramText(const char* native);
@@ -32,9 +39,24 @@ std::string nativePathOf(const char* programPath);
 // its native spelling is the same bytes, else the spelling put in *storage.
 const char* nativePathFor(const char* programPath, std::string* storage);
 
-// Writes program text to a stream in the locale's encoding.  A double-byte
-// character split between two calls is put together first.
-void writeNativeText(FILE* stream, const char* bytes, size_t count);
+// Writes program text to a stream in the locale's encoding, through
+// writeNative.  A double-byte character split between two calls is put
+// together first.
+WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
+                             size_t count);
+
+// Writes a path name that the program spells as `name` in the locale's
+// encoding: each component that the conversion to code page 932 changed
+// into other characters (a wave dash into a full-width tilde) as the file
+// system stores it, but with "?" for each character code page 932 lacks,
+// as the program shows it; every other component as writeNativeText
+// writes it.
+WriteOutcome writeNativeName(OutputStream stream, const char* name,
+                             size_t count);
+
+// The platform layer's end of the output: native bytes that leave the
+// process.
+WriteOutcome writeNative(OutputStream stream, const char* bytes, size_t count);
 
 // The program's byte for one key typed as the native bytes of one
 // character: its first code page 932 byte, or 0 when it has none.

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -40,7 +41,8 @@ std::wstring decodeLeniently(UINT codePage, const std::string& text) {
   return wide;
 }
 
-std::string encodeLeniently(UINT codePage, const std::wstring& wide) {
+std::string encodeLeniently(UINT codePage, const std::wstring& wide,
+                            std::vector<size_t>* lostAt = nullptr) {
   std::string text;
   for (size_t at = 0; at < wide.size();) {
     int units = (IS_HIGH_SURROGATE(wide[at]) && at + 1 < wide.size()) ? 2 : 1;
@@ -50,9 +52,10 @@ std::string encodeLeniently(UINT codePage, const std::wstring& wide) {
         codePage, codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS,
         wide.data() + at, units, bytes, sizeof bytes, nullptr,
         codePage == CP_UTF8 ? nullptr : &lacked);
-    if (count <= 0 || lacked)
+    if (count <= 0 || lacked) {
+      if (lostAt != nullptr) lostAt->push_back(text.size());
       text += '?';
-    else
+    } else
       text.append(bytes, static_cast<size_t>(count));
     at += static_cast<size_t>(units);
   }
@@ -65,8 +68,9 @@ std::wstring wideFromProgramText(const std::string& programText) {
   return decodeLeniently(932, programText);
 }
 
-std::string programTextFromWide(const std::wstring& wide) {
-  return encodeLeniently(932, wide);
+std::string programTextFromWide(const std::wstring& wide,
+                                std::vector<size_t>* lostAt) {
+  return encodeLeniently(932, wide, lostAt);
 }
 
 std::string programTextFromUtf8(const std::string& utf8) {

@@ -5,11 +5,15 @@
 #define PIXDIM_PLATFORM_BOUNDARY_WIN32_H_
 
 #include <string>
+#include <vector>
 
 // Program text as UTF-16 and back; a byte that is no code page 932
-// character, or a character code page 932 lacks, becomes one "?".
+// character, or a character code page 932 lacks, becomes one "?".  The
+// offsets of the "?" that stand for lacked characters are appended to
+// *lostAt when given.
 std::wstring wideFromProgramText(const std::string& programText);
-std::string programTextFromWide(const std::wstring& wide);
+std::string programTextFromWide(const std::wstring& wide,
+                                std::vector<size_t>* lostAt = nullptr);
 
 // The wide spelling of a program path, with every component that code page
 // 932 could not carry spelled as it was found.

@@ -14,10 +14,32 @@ std::string*& sinkOf(OutputStream stream) {
   return captureSinks[stream == OutputStream::standardOutput ? 0 : 1];
 }
 
+OutputFailureHandler failureHandler = nullptr;
+bool outputLost = false;  // standard output failed: the rest is dropped
+
+bool isDropped(OutputStream stream) {
+  return stream == OutputStream::standardOutput && outputLost;
+}
+
+void noteOutcome(OutputStream stream, WriteOutcome outcome) {
+  if (outcome == WriteOutcome::written ||
+      stream != OutputStream::standardOutput)
+    return;
+  outputLost = true;
+  // Cleared first: the handler's own way out flushes once more.
+  OutputFailureHandler handler = failureHandler;
+  failureHandler = nullptr;
+  if (handler != nullptr) handler(outcome);
+}
+
 }  // namespace
 
 void captureOutput(OutputStream stream, std::string* sink) {
   sinkOf(stream) = sink;
+}
+
+void setOutputFailureHandler(OutputFailureHandler handler) {
+  failureHandler = handler;
 }
 
 void writeBytes(OutputStream stream, const char* bytes, size_t count) {
@@ -26,11 +48,23 @@ void writeBytes(OutputStream stream, const char* bytes, size_t count) {
     sink->append(bytes, count);
     return;
   }
-  emitBytes(stream, bytes, count);
+  if (!isDropped(stream)) noteOutcome(stream, emitBytes(stream, bytes, count));
+}
+
+void writeNamedBytes(OutputStream stream, const char* bytes, size_t count,
+                     size_t nameLength) {
+  if (nameLength > count) nameLength = count;
+  if (nameLength == 0 || sinkOf(stream) != nullptr) {
+    writeBytes(stream, bytes, count);
+    return;
+  }
+  if (!isDropped(stream)) noteOutcome(stream, emitName(stream, bytes, nameLength));
+  writeBytes(stream, bytes + nameLength, count - nameLength);
 }
 
 void flushOutput(OutputStream stream) {
-  if (sinkOf(stream) == nullptr) emitFlush(stream);
+  if (sinkOf(stream) == nullptr && !isDropped(stream))
+    noteOutcome(stream, emitFlush(stream));
 }
 
 namespace {
@@ -161,6 +195,11 @@ class SimpleFormatter {
 }  // namespace
 
 int writeFormattedList(OutputStream stream, const char* format, va_list args) {
+  return writeNamedFormattedList(stream, 0, format, args);
+}
+
+int writeNamedFormattedList(OutputStream stream, size_t nameLength,
+                            const char* format, va_list args) {
   char small[512];
   va_list simple, again;
   va_copy(simple, args);
@@ -173,11 +212,12 @@ int writeFormattedList(OutputStream stream, const char* format, va_list args) {
     return 0;
   }
   if (static_cast<size_t>(length) < sizeof small) {
-    writeBytes(stream, small, static_cast<size_t>(length));
+    writeNamedBytes(stream, small, static_cast<size_t>(length), nameLength);
   } else {
     std::string large(static_cast<size_t>(length) + 1, '\0');
     vsnprintf(&large[0], large.size(), format, again);
-    writeBytes(stream, large.data(), static_cast<size_t>(length));
+    writeNamedBytes(stream, large.data(), static_cast<size_t>(length),
+                    nameLength);
   }
   va_end(again);
   return length;

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 extern char** environ;
 
@@ -49,51 +51,113 @@ void restoreTerminal() {
 namespace {
 
 char* heapCopy(const std::string& text) {
-  char* copy = static_cast<char*>(malloc(text.size() + 1));
-  if (copy != nullptr) memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+  return duplicateBytes(text.data(), text.size());
 }
 
-// Into a file or a pipe the report is written in large blocks; a terminal
-// keeps the C library's line buffering, so that each line shows at once.
+// Where output leaves the process.  The C library's streams give up on a
+// write that a signal interrupts and drop what their buffer held, so the
+// program writes the descriptors itself: into a file or a pipe the report
+// goes in large blocks, to a terminal (and standard error) at once, so
+// that each line shows as it comes.
+struct OutputPlace {
+  int descriptor;
+  char* buffer;
+  size_t capacity;  // 0: written at once
+  size_t used;
+};
+OutputPlace outputPlaces[2] = {{STDOUT_FILENO, nullptr, 0, 0},
+                               {STDERR_FILENO, nullptr, 0, 0}};
+
+OutputPlace& placeOf(OutputStream stream) {
+  return outputPlaces[stream == OutputStream::standardOutput ? 0 : 1];
+}
+
 void bufferStandardOutput() {
   static char buffer[64 * 1024];
-  if (!outputIsConsole()) setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  if (outputIsConsole()) return;
+  outputPlaces[0].buffer = buffer;
+  outputPlaces[0].capacity = sizeof buffer;
+}
+
+// Writes all the bytes: a write that a signal interrupts, or that takes
+// only a part, goes on with the rest; a descriptor that is not ready (one
+// set to non-blocking by whoever shares it) is waited for.
+WriteOutcome writeAll(int descriptor, const char* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t written = write(descriptor, bytes, count);
+    if (written > 0) {
+      bytes += written;
+      count -= static_cast<size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd ready = {descriptor, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else {
+      return written < 0 && errno == EPIPE ? WriteOutcome::readerQuit
+                                           : WriteOutcome::failed;
+    }
+  }
+  return WriteOutcome::written;
+}
+
+WriteOutcome flushPlace(OutputPlace& place) {
+  size_t used = place.used;
+  place.used = 0;  // after a failure the bytes are dropped, not tried again
+  return writeAll(place.descriptor, place.buffer, used);
 }
 
 }  // namespace
 
-void platformStart(int* argumentCount, char*** arguments) {
-  // Output to a pipe that closes early ends the run quietly.
+char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
+
+bool platformStart(int* argumentCount, char*** arguments) {
+  // Output to a pipe that closes early ends the run quietly, as other
+  // commands end, also where the parent ignored or blocked the signal.
   signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
   bufferStandardOutput();
   startBoundary();
   // Arguments that read the same need no copy, and a vector of them none:
   // the process's own vector and strings live to the end as well.
   int first = 0;
   while (first < *argumentCount && isProgramText((*arguments)[first])) ++first;
-  if (first == *argumentCount) return;
+  if (first == *argumentCount) return true;
   char** converted =
       static_cast<char**>(malloc(sizeof(char*) * (*argumentCount + 1)));
-  if (converted == nullptr) return;  // the arguments stay as they came
+  if (converted == nullptr) return false;
   for (int index = 0; index < *argumentCount; ++index) {
     char* native = (*arguments)[index];
-    converted[index] = index < first || isProgramText(native)
-                           ? native
-                           : heapCopy(programTextOf(native));
-    if (converted[index] == nullptr) converted[index] = native;
+    if (index < first || isProgramText(native)) {
+      converted[index] = native;
+      continue;
+    }
+    std::string shown = programTextOf(native);
+    converted[index] = argumentCopy(shown.data(), shown.size());
+    if (converted[index] == nullptr) {
+      while (index-- > 0)
+        if (converted[index] != (*arguments)[index]) free(converted[index]);
+      free(converted);
+      return false;
+    }
   }
   converted[*argumentCount] = nullptr;
   // Kept for the whole run: the expanded argument list points into it.
   static char** startArguments = nullptr;
   startArguments = converted;
   *arguments = startArguments;
+  return true;
 }
 
 void endProcess(int exitCode) {
   runProcessEndHook();
   restoreTerminal();
-  std::exit(exitCode);  // flushes the stdio streams
+  flushOutput(OutputStream::standardOutput);
+  flushOutput(OutputStream::standardError);
+  std::exit(exitCode);
 }
 
 namespace {
@@ -249,67 +313,43 @@ int32_t queryFileAttributes(const char* path) {
 
 namespace {
 
-unsigned char foldCase(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32)
-                                      : byte;
-}
-
-bool isShiftJisLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// Bytes of the character that starts at `text` (one, or two for a
-// Shift-JIS double-byte character).
-size_t characterLength(const char* text) {
-  return isShiftJisLead(static_cast<unsigned char>(text[0])) && text[1] != '\0'
-             ? 2
-             : 1;
-}
-
-// "*" any run of characters, "?" one character, letters without regard to
-// ASCII case; as the Windows file system matches, a final ".*" may also
-// match a name without an extension.
-bool matchesPattern(const char* pattern, const char* name) {
-  // Runs of "*" count as one, and on a mismatch only the last "*" takes one
-  // more character: the time stays linear in practice, never exponential.
-  const char* afterStar = nullptr;
-  const char* starName = nullptr;
-  for (;;) {
-    if (*pattern == '*') {
-      while (*pattern == '*') ++pattern;
-      afterStar = pattern;
-      starName = name;
-      continue;
-    }
-    if (*name == '\0') return *pattern == '\0' || strcmp(pattern, ".*") == 0;
-    if (*pattern == '?') {
-      ++pattern;
-      name += characterLength(name);
-      continue;
-    }
-    if (*pattern != '\0' && foldCase(static_cast<unsigned char>(*pattern)) ==
-                                foldCase(static_cast<unsigned char>(*name))) {
-      ++pattern;
-      ++name;
-      continue;
-    }
-    if (afterStar == nullptr) return false;
-    starName += characterLength(starName);
-    name = starName;
-    pattern = afterStar;
-  }
-}
-
 struct EntrySearch {
   DIR* directory = nullptr;
   std::string namePattern;
+  // One flag per byte of the pattern, set for a "?" that stands for a lost
+  // character; null when there is none.
+  std::unique_ptr<bool[]> literal;
   std::string single;  // the one entry of a pattern without wildcards
   bool singlePending = false;
   std::string current;  // the entry last returned, as the program spells it
 };
 EntrySearch search;
 
+// Marks the literal "?" bytes of the last `length` bytes of `pattern`, the
+// search's name pattern; true when a typed wildcard remains.
+bool markWildcards(const char* pattern, size_t length) {
+  size_t offset = strlen(pattern) - length;
+  search.literal.reset();
+  bool wildcards = false;
+  for (size_t index = 0; index < length; ++index) {
+    char byte = pattern[offset + index];
+    if (byte != '*' && byte != '?') continue;
+    if (isTypedWildcard(pattern, offset + index)) {
+      wildcards = true;
+      continue;
+    }
+    if (!search.literal) search.literal.reset(new bool[length]());
+    search.literal[index] = true;
+  }
+  return wildcards;
+}
+
 }  // namespace
+
+bool isTypedWildcard(const char* text, size_t index) {
+  return (text[index] == '*' || text[index] == '?') &&
+         !standsForLostCharacter(text, index);
+}
 
 void closeEntrySearch() {
   if (search.directory != nullptr) closedir(search.directory);
@@ -330,7 +370,9 @@ const char* findNextEntry() {
       search.current = programTextOf(name);
       name = search.current.c_str();
     }
-    if (matchesPattern(search.namePattern.c_str(), name)) return name;
+    if (matchesWildcardPattern(search.namePattern.c_str(), name,
+                               search.literal.get()))
+      return name;
   }
   closeEntrySearch();
   return nullptr;
@@ -344,7 +386,7 @@ const char* findFirstEntry(const char* pattern) {
       slash ? std::string(pattern, static_cast<size_t>(slash - pattern) + 1)
             : std::string("./");
   search.namePattern = slash ? slash + 1 : pattern;
-  if (search.namePattern.find_first_of("*?") == std::string::npos) {
+  if (!markWildcards(pattern, search.namePattern.size())) {
     struct stat status;
     if (search.namePattern.empty() || !statOf(pattern, &status))
       return nullptr;
@@ -497,11 +539,27 @@ uint32_t tickCount() {
 
 // ---- Output -----------------------------------------------------------
 
-void emitBytes(OutputStream stream, const char* bytes, size_t count) {
-  writeNativeText(stream == OutputStream::standardOutput ? stdout : stderr,
-                  bytes, count);
+WriteOutcome writeNative(OutputStream stream, const char* bytes,
+                         size_t count) {
+  OutputPlace& place = placeOf(stream);
+  if (place.used + count > place.capacity && place.used > 0) {
+    WriteOutcome outcome = flushPlace(place);
+    if (outcome != WriteOutcome::written) return outcome;
+  }
+  if (count >= place.capacity) return writeAll(place.descriptor, bytes, count);
+  memcpy(place.buffer + place.used, bytes, count);
+  place.used += count;
+  return WriteOutcome::written;
 }
 
-void emitFlush(OutputStream stream) {
-  fflush(stream == OutputStream::standardOutput ? stdout : stderr);
+WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
+  return writeNativeText(stream, bytes, count);
+}
+
+WriteOutcome emitName(OutputStream stream, const char* name, size_t count) {
+  return writeNativeName(stream, name, count);
+}
+
+WriteOutcome emitFlush(OutputStream stream) {
+  return flushPlace(placeOf(stream));
 }

@@ -8,15 +8,19 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 // The MinGW start-up code would expand wildcard arguments itself; the
 // program expands them, with its own sort, so it must see them as typed.
@@ -35,16 +39,12 @@ namespace {
 // that such a name reaches the file system as it was found.
 std::unordered_map<std::string, std::wstring> wideSpelling;
 
-bool isLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // Where the component that starts at `start` ends: at a "\" that is a
 // character of its own, a "/", or the end.
 size_t componentEnd(const std::string& text, size_t start) {
   size_t at = start;
   while (at < text.size() && text[at] != '\\' && text[at] != '/')
-    at += (isLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size())
+    at += (isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size())
               ? 2
               : 1;
   return at;
@@ -88,33 +88,73 @@ std::wstring widePathOf(const char* programPath) {
   return wide;
 }
 
+// Whether the "?" at `index` stands for a character of the wide spelling
+// of its component that code page 932 lacks.
+bool standsForLostCharacter(const char* text, size_t index) {
+  if (text[index] != '?' || wideSpelling.empty()) return false;
+  std::string path(text);
+  size_t start = 0;
+  size_t end = componentEnd(path, start);
+  while (end < index) {
+    start = end + 1;
+    end = componentEnd(path, start);
+  }
+  auto known = wideSpelling.find(path.substr(start, end - start));
+  if (known == wideSpelling.end()) return false;
+  std::vector<size_t> lostAt;
+  programTextFromWide(known->second, &lostAt);
+  return std::find(lostAt.begin(), lostAt.end(), index - start) != lostAt.end();
+}
+
 char* heapCopy(const std::string& text) {
-  char* copy = static_cast<char*>(malloc(text.size() + 1));
-  if (copy != nullptr) memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+  return duplicateBytes(text.data(), text.size());
 }
 
 }  // namespace
 
 // ---- Process ----------------------------------------------------------
 
-void platformStart(int* argumentCount, char*** arguments) {
+char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
+
+namespace {
+
+// The program texts of `count` wide arguments in a new vector that ends in
+// a null entry; null when memory ran out, with nothing left allocated.
+char** programArguments(wchar_t** wide, int count) {
+  char** converted = static_cast<char**>(malloc(sizeof(char*) * (count + 1)));
+  if (converted == nullptr) return nullptr;
+  for (int index = 0; index < count; ++index) {
+    std::string shown = programTextOf(wide[index]);
+    converted[index] = argumentCopy(shown.data(), shown.size());
+    if (converted[index] == nullptr) {
+      while (index-- > 0) free(converted[index]);
+      free(converted);
+      return nullptr;
+    }
+  }
+  converted[count] = nullptr;
+  return converted;
+}
+
+}  // namespace
+
+bool platformStart(int* argumentCount, char*** arguments) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return;  // the C runtime's arguments stay
-  char** converted = static_cast<char**>(malloc(sizeof(char*) * (count + 1)));
-  if (converted == nullptr) return;
-  for (int index = 0; index < count; ++index)
-    converted[index] = heapCopy(programTextOf(wide[index]));
-  converted[count] = nullptr;
+  if (wide == nullptr) return false;
+  char** converted = programArguments(wide, count);
   LocalFree(wide);
+  if (converted == nullptr) return false;
   *argumentCount = count;
   *arguments = converted;
+  return true;
 }
 
 void endProcess(int exitCode) {
   runProcessEndHook();
-  std::exit(exitCode);  // flushes the stdio streams
+  flushOutput(OutputStream::standardOutput);
+  flushOutput(OutputStream::standardError);
+  std::exit(exitCode);
 }
 
 char* runningProgramFile() {
@@ -149,6 +189,11 @@ const char* environmentValue(const char* name) {
 }
 
 // ---- File system ------------------------------------------------------
+
+bool isTypedWildcard(const char* text, size_t index) {
+  return (text[index] == '*' || text[index] == '?') &&
+         !standsForLostCharacter(text, index);
+}
 
 int32_t queryFileAttributes(const char* path) {
   DWORD attributes = GetFileAttributesW(widePathOf(path).c_str());
@@ -257,41 +302,61 @@ struct ConsoleText {
 };
 ConsoleText consoleText[2];
 
-void writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
+// A pipe whose reader has gone answers with one of the pipe errors, which
+// the C runtime does not all turn into EPIPE.
+WriteOutcome outcomeOfStream(bool succeeded) {
+  if (succeeded) return WriteOutcome::written;
+  DWORD error = GetLastError();
+  bool readerGone = errno == EPIPE || error == ERROR_BROKEN_PIPE ||
+                    error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+  return readerGone ? WriteOutcome::readerQuit : WriteOutcome::failed;
+}
+
+bool writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
                     size_t count) {
   std::string text = state->pending + std::string(bytes, count);
   state->pending.clear();
   size_t whole = 0;
   while (whole < text.size()) {
-    bool lead = isLead(static_cast<unsigned char>(text[whole]));
+    bool lead = isLeadByte(static_cast<unsigned char>(text[whole]));
     if (lead && whole + 1 == text.size()) break;
     whole += lead ? 2 : 1;
   }
   state->pending = text.substr(whole);
   std::wstring wide = wideFromProgramText(text.substr(0, whole));
   DWORD written = 0;
-  WriteConsoleW(GetStdHandle(handleKind), wide.data(),
-                static_cast<DWORD>(wide.size()), &written, nullptr);
+  return WriteConsoleW(GetStdHandle(handleKind), wide.data(),
+                       static_cast<DWORD>(wide.size()), &written,
+                       nullptr) != 0;
 }
 
 }  // namespace
 
-void emitBytes(OutputStream stream, const char* bytes, size_t count) {
+WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
   bool toOutput = stream == OutputStream::standardOutput;
   DWORD handleKind = toOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+  FILE* file = toOutput ? stdout : stderr;
   ConsoleText& state = consoleText[toOutput ? 0 : 1];
   if (!state.checked) {
     state.checked = true;
     state.console = isConsole(handleKind);
   }
-  if (!state.console) {
-    fwrite(bytes, 1, count, toOutput ? stdout : stderr);
-    return;
-  }
-  fflush(toOutput ? stdout : stderr);
-  writeToConsole(handleKind, &state, bytes, count);
+  if (!state.console)
+    return outcomeOfStream(fwrite(bytes, 1, count, file) == count);
+  if (fflush(file) != 0) return outcomeOfStream(false);
+  return writeToConsole(handleKind, &state, bytes, count)
+             ? WriteOutcome::written
+             : WriteOutcome::failed;
 }
 
-void emitFlush(OutputStream stream) {
-  fflush(stream == OutputStream::standardOutput ? stdout : stderr);
+// A name found through the wide functions converts back to itself, or
+// shows "?" for what code page 932 lacks: the program's spelling is the
+// name as the file system stores it.
+WriteOutcome emitName(OutputStream stream, const char* name, size_t count) {
+  return emitBytes(stream, name, count);
+}
+
+WriteOutcome emitFlush(OutputStream stream) {
+  FILE* file = stream == OutputStream::standardOutput ? stdout : stderr;
+  return outcomeOfStream(fflush(file) == 0);
 }

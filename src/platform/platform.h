@@ -34,11 +34,17 @@ extern const bool namesStoredAsTyped;
 // Prepares the platform layer; called once by main before anything else.
 // The arguments arrive in the platform's own encoding and leave as the
 // program's texts (code page 932), in a vector that lives to the end.
-void platformStart(int* argumentCount, char*** arguments);
+// False when memory for them ran out; the arguments are then unchanged.
+bool platformStart(int* argumentCount, char*** arguments);
+
+// The heap copy platformStart makes of every converted argument
+// (duplicateBytes); tests replace it to run out of memory there.
+extern char* (*argumentCopy)(const char* bytes, size_t count);
 
 // Runs the end hook, if one is set, flushes standard output and standard
-// error, restores the console to the state it had at the start, and ends
-// the process with `exitCode`.
+// error (a failure goes to the output failure handler first), restores the
+// console to the state it had at the start, and ends the process with
+// `exitCode`.
 [[noreturn]] void endProcess(int exitCode);
 
 // A function that endProcess calls first (threads to stop before the
@@ -77,11 +83,20 @@ int32_t queryFileAttributes(const char* path);
 // options.
 bool argumentNamesPath(const char* argument);
 
+// True when the byte at `index` of a text that came from outside (an
+// argument, a name found) is a "*" or "?" that stands for itself there;
+// false for every other byte, and for a "?" that stands for a character
+// the conversion to code page 932 lost (one it lacks, or a byte that is no
+// character), which is never a wildcard.
+bool isTypedWildcard(const char* text, size_t index);
+
 // Directory search.  One search is open at a time for the whole process.
 // findFirstEntry starts a new search (closing one still open) for `pattern`,
 // a path whose last component may hold "*" and "?", matched without regard
-// to letter case.  A last component without wildcards names exactly one
-// entry, the file itself.  Both return the bare entry name (no directory),
+// to letter case; only those that isTypedWildcard tells are wildcards.  A
+// "?" for a lost character matches a character lost as well (on Windows
+// only that character, as the file system matches the wide pattern).  A last component
+// without wildcards names exactly one entry, the file itself.  Both return the bare entry name (no directory),
 // valid until the next call, or null when there is no further entry; at
 // null the search is closed.
 const char* findFirstEntry(const char* pattern);
@@ -122,11 +137,39 @@ enum class OutputStream { standardOutput, standardError };
 void writeBytes(OutputStream stream, const char* bytes, size_t count);
 void flushOutput(OutputStream stream);
 
+// What became of bytes handed to the process's output.
+enum class WriteOutcome {
+  written,
+  readerQuit,  // the reader of a pipe closed it before the end
+  failed,      // any other failure: a full disk, a closed stream
+};
+
+// Called once, the first time standard output cannot take what is written
+// or flushed; from then on output to it is dropped.  A failure of standard
+// error is nowhere to be told and is not reported.  Null (the start) drops
+// without a call.  endProcess flushes, so a failure shows at the end too.
+using OutputFailureHandler = void (*)(WriteOutcome outcome);
+void setOutputFailureHandler(OutputFailureHandler handler);
+
 // printf-style output through writeBytes, by the C99 rules on every
 // platform.  Returns the number of bytes written.
 int writeFormatted(OutputStream stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 int writeFormattedList(OutputStream stream, const char* format, va_list args);
+
+// As writeBytes, for text whose first `nameLength` bytes are a path name
+// in the program's spelling.  Where the conversion to code page 932 made
+// other characters of a component of it (a wave dash became a full-width
+// tilde), the component is written as the file system stores it, where
+// the output's encoding can spell that; a character code page 932 lacks
+// keeps its "?".  Widths are those of the program's spelling.
+void writeNamedBytes(OutputStream stream, const char* bytes, size_t count,
+                     size_t nameLength);
+
+// As writeFormattedList, for text that begins with a path name of
+// `nameLength` bytes (writeNamedBytes).
+int writeNamedFormattedList(OutputStream stream, size_t nameLength,
+                            const char* format, va_list args);
 
 // The conversion of the boundary between code page 932 and UTF-8, for
 // tests on every platform: a character the other side lacks becomes "?",
@@ -139,8 +182,9 @@ std::string utf8FromProgramText(const std::string& programText);
 void captureOutput(OutputStream stream, std::string* sink);
 
 // The per-platform end of the output place: bytes that really leave the
-// process.  Only output.cpp calls these.
-void emitBytes(OutputStream stream, const char* bytes, size_t count);
-void emitFlush(OutputStream stream);
+// process, or not.  Only output.cpp calls these.
+WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count);
+WriteOutcome emitName(OutputStream stream, const char* name, size_t count);
+WriteOutcome emitFlush(OutputStream stream);
 
 #endif  // PIXDIM_PLATFORM_PLATFORM_H_

@@ -150,6 +150,16 @@ int pagedPrintf(const char* format, ...) {
   return length;
 }
 
+int pagedPrintfNamed(const char* name, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  int length = writeNamedFormattedList(OutputStream::standardOutput,
+                                       strlen(name), format, arguments);
+  va_end(arguments);
+  pagerAfterOutput(length, pagerPrompt);
+  return length;
+}
+
 void helpPagerStart(int32_t quitExitCode) {
   helpPromptDelay.wait(PromptDelay::restart);
   helpPager.quitExitCode = quitExitCode;

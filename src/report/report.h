@@ -193,6 +193,11 @@ void pagerBeforeLine(int32_t length, const char* prompt);
 // number of bytes printed.
 int pagedPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// As pagedPrintf, for a line that begins with the path name `name`, which
+// is shown as the file system stores it (writeNamedBytes).
+int pagedPrintfNamed(const char* name, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 void helpPagerStart(int32_t quitExitCode);
 // Prompts when the help pager is enabled.  May end the process.
 void helpPagerPause(const char* prompt);

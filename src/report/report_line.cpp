@@ -178,7 +178,7 @@ void printFullLine(const char* nameText, int32_t nameWidth,
     if (part.alignLeft) at = padding(at, room);
   }
   *at = '\0';
-  pagedPrintf("%s", line.data());
+  pagedPrintfNamed(nameText, "%s", line.data());
 }
 
 // The line of an inspected file: a warning, the short report or the full
@@ -191,7 +191,7 @@ int printReport(InspectedArgument* file, const char* shownName,
     if (warningWanted(file->status)) {
       const char* message = statusMessage(file->status);
       pagerBeforeLine(nameField + textLength(message) + 2, pagerPrompt);
-      pagedPrintf("%-*s:%s\n", nameWidth, shownName, message);
+      pagedPrintfNamed(shownName, "%-*s:%s\n", nameWidth, shownName, message);
     }
     return 1;
   }
@@ -200,7 +200,8 @@ int printReport(InspectedArgument* file, const char* shownName,
     pagerBeforeLine(nameField + countDigits(static_cast<uint32_t>(info.width)) +
                         countDigits(static_cast<uint32_t>(info.height)) + 3,
                     pagerPrompt);
-    pagedPrintf("%-*s %dx%d\n", nameWidth, shownName, info.width, info.height);
+    pagedPrintfNamed(shownName, "%-*s %dx%d\n", nameWidth, shownName,
+                     info.width, info.height);
     return 0;
   }
 
@@ -224,7 +225,7 @@ int printFileLine(InspectedArgument* file, const char* nameText,
     result = printReport(file, shownName, nameWidth, console);
   } else if (settings.warnError) {
     pagerBeforeLine(maxOf(nameWidth, textLength(shownName)) + 14, pagerPrompt);
-    pagedPrintf("%-*s:アクセス不能\n", nameWidth, shownName);
+    pagedPrintfNamed(shownName, "%-*s:アクセス不能\n", nameWidth, shownName);
   }
   free(shownCopyOfName);
   return result;
@@ -273,7 +274,7 @@ int printInspected(const char* argument, int32_t nameWidth,
     if (settings.warnNotExist) {
       char* shown = shownCopy(argument, reportOutputIsConsole());
       pagerBeforeLine(maxOf(nameWidth, textLength(shown)) + 10, pagerPrompt);
-      pagedPrintf("%-*s:存在せず\n", nameWidth, shown);
+      pagedPrintfNamed(shown, "%-*s:存在せず\n", nameWidth, shown);
       free(shown);
     }
     return 1;

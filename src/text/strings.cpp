@@ -54,8 +54,7 @@ const char* findTextIn(const char* text, const char* pattern) {
 }
 
 unsigned char foldCase(char byte) {
-  unsigned char value = static_cast<unsigned char>(byte);
-  return value >= 'a' && value <= 'z' ? value - ('a' - 'A') : value;
+  return asciiLowerCase(static_cast<unsigned char>(byte));
 }
 
 unsigned char sameByte(char byte) { return static_cast<unsigned char>(byte); }
@@ -91,6 +90,11 @@ bool isLeadByte(unsigned char byte) {
 
 bool isTrailByte(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+unsigned char asciiLowerCase(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A'))
+                                    : byte;
 }
 
 ByteKind byteKindAt(const char* text, size_t index) {
@@ -143,10 +147,14 @@ char* copyBounded(char* destination, const char* source, size_t count) {
 }
 
 char* duplicateString(const char* text) {
-  if (text == nullptr) return nullptr;
-  size_t size = strlen(text) + 1;
-  char* copy = static_cast<char*>(malloc(size));
-  if (copy != nullptr) memcpy(copy, text, size);
+  return text == nullptr ? nullptr : duplicateBytes(text, strlen(text));
+}
+
+char* duplicateBytes(const char* bytes, size_t count) {
+  char* copy = static_cast<char*>(malloc(count + 1));
+  if (copy == nullptr) return nullptr;
+  memcpy(copy, bytes, count);
+  copy[count] = '\0';
   return copy;
 }
 

@@ -35,6 +35,17 @@ check kana_names_aligned 0 "=kana/ｶﾒﾗ.jpg  640x480 24bit  72dpi 1/23.0  B 
 kana/表.jpg  1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - /ag- "kana/$kana.jpg" "kana/$(in_program 表).jpg"
 
+# ア and ヂ are 83 41 and 83 61: their trail bytes are the values of "A"
+# and "a", and a pattern ignores the letter case of single-byte letters
+# only, so ア* never lists ヂ.
+mkdir -p fold
+cp "$PIXDIM_FIXTURES/photo1.jpg" "fold/$(in_program ア).jpg"
+cp "$PIXDIM_FIXTURES/scan_0002.jpg" "fold/$(in_program ヂ).jpg"
+check trail_bytes_keep_their_case 0 "=fold/ア.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "$(in_program 'fold/ア*.jpg')"
+check trail_bytes_keep_their_case_upper 0 "=fold/ヂ.jpg 1024x768 8bit 300dpi 1/7.9 Ph JFIF1.02
+" - "$(in_program 'fold/ヂ*.JPG')"
+
 # A name with a character that code page 932 lacks (an emoji) is shown with
 # "?" for it, counted as one byte, and still opened by its own bytes; so is
 # a name whose bytes are no text of the locale at all.
@@ -45,6 +56,55 @@ if [ "$PIXDIM_TARGET" = windows ] || [ "$program_encoding" = UTF-8 ]; then
   check name_beyond_code_page 0 "=beyond/?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
 beyond/ｶ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - "beyond/*.jpg"
+
+  # Such a "?" stands for a character of the name, never for a wildcard:
+  # the named file alone is reported, not its neighbours.
+  mkdir -p lacked holiday
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "lacked/café.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "lacked/cafe.jpg"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "holiday/休暇🏖.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "holiday/休暇🌊.jpg"
+  check lacked_character_is_no_wildcard 0 "=lacked/caf?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "lacked/café.jpg"
+  check lacked_emoji_names_its_own_file 0 "=holiday/休暇?.jpg 1024x768 8bit 300dpi 1/7.9 Ph JFIF1.02
+" - "holiday/休暇🌊.jpg"
+  check lacked_character_beside_a_typed_wildcard 0 "=lacked/caf?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "lacked/café*"
+  # Code page 932 has a character for 〜 (U+301C) and − (U+2212), but
+  # converts it back as ～ (U+FF5E) and － (U+FF0D) (the C library's table).  The POSIX program
+  # shows such a name as the file system stores it, with the width of
+  # its code page 932 spelling, in report and warning lines alike;
+  # Windows's own code page 932 lacks both characters, so there they are
+  # "?".  Each name opens its own file.
+  mkdir -p respelled
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "respelled/旅行〜京都.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "respelled/価格−2.jpg"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "respelled/〜😀.jpg"
+  echo text >"respelled/旅行〜文書.jpg"
+  wave=〜 minus=−
+  [ "$PIXDIM_TARGET" = windows ] && wave=? minus=?
+  check name_as_stored_aligned 0 "=respelled/旅行${wave}京都.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+respelled/価格${minus}2.jpg    1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+" - "respelled/旅行〜京都.jpg" "respelled/価格−2.jpg"
+  check name_as_stored_size_only 0 "=respelled/旅行${wave}京都.jpg 640x480
+respelled/価格${minus}2.jpg    1024x768
+" - /v=ns "respelled/旅行〜京都.jpg" "respelled/価格−2.jpg"
+  check name_as_stored_found_by_a_wildcard 0 "=respelled/${wave}?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "respelled/*😀.jpg"
+  # ¥ even becomes the ASCII "\" inside, which is no separator on POSIX.
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "respelled/¥100.jpg"
+  yen=¥
+  [ "$PIXDIM_TARGET" = windows ] && yen=?
+  check name_as_stored_in_ascii_inside 0 "=respelled/${yen}100.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" - "respelled/¥100.jpg"
+  check name_as_stored_in_warnings 2 "=respelled/旅行${wave}文書.jpg:異種ファイル
+respelled/旅行${wave}なし.jpg:存在せず
+" - /V+d "respelled/旅行〜文書.jpg" "respelled/旅行〜なし.jpg"
+
+  # A "?" typed as such still expands.
+  check typed_question_mark_expands 0 "=lacked/caf?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+lacked/cafe.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+" - "lacked/caf?.jpg"
 fi
 if ! posix_only invalid_bytes_in_a_name "Wine passes only text"; then
   if [ "$program_encoding" = UTF-8 ]; then

@@ -22,18 +22,21 @@ fi
 
 # fifo_report FILE: the program's line for FILE written into a FIFO.  The
 # program opens a FIFO without waiting for a writer, and one without a
-# writer reads as empty: this shell holds it open until the program has
-# opened it, so that the writer's bytes and its end reach the program.
+# writer reads as empty: this shell holds it open until the program and
+# the writer have opened it, so that the writer's bytes and its end reach
+# the program.
 fifo_report() {
   exec 3<>piped
   cat "$1" >piped 2>/dev/null 3<&- &
   local writer=$!
   "$program" "${same_line[@]}" piped >fifo.out 3<&- &
   local reader=$!
-  for _ in $(seq 1000); do
-    ls -l "/proc/$reader/fd" 2>/dev/null | grep -q piped && break
-    [ -d "/proc/$reader" ] || break
-    sleep 0.005
+  for process in "$writer" "$reader"; do
+    for _ in $(seq 2000); do
+      ls -l "/proc/$process/fd" 2>/dev/null | grep -q piped && break
+      [ -d "/proc/$process" ] || break
+      sleep 0.005
+    done
   done
   exec 3<&-
   wait "$reader"

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/text.h"
+
+namespace {
+
+// Shift-JIS: ア is 83 41 and ヂ 83 61, whose trail bytes are the values of
+// "A" and "a"; 表 is 95 5C, whose trail byte is the value of "\".
+#define A_KATAKANA "\x83\x41"
+#define DI_KATAKANA "\x83\x61"
+#define HYO "\x95\x5C"
+
+TEST(WildcardMatch, CharactersWildcardsAndLetterCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.jpg", "photo.jpg", true},
+      {"*.JPG", "photo.jpg", true},
+      {"P*.jpg", "photo.JPG", true},
+      {"*.jpg", "photo.jpeg", false},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"?", "", false},
+      {"*", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"**a***b*", "xaYb", true},
+      {"*a*a*b", "aaaaaaaaaaaa", false},
+      // "?" takes a double-byte character whole.
+      {"?.jpg", HYO ".jpg", true},
+      {"??.jpg", HYO ".jpg", false},
+      {"a?b", "a" HYO "b", true},
+      // Trail bytes never fold: ア* lists ア alone, not ヂ.
+      {A_KATAKANA "*.jpg", A_KATAKANA ".jpg", true},
+      {A_KATAKANA "*.jpg", DI_KATAKANA ".jpg", false},
+      {DI_KATAKANA ".jpg", A_KATAKANA ".jpg", false},
+      {"*a*", A_KATAKANA, false},
+      {"*A*", DI_KATAKANA, false},
+      {"*A*", "x" DI_KATAKANA "a", true},
+      // A trail byte 0x5C is no "\" of its own, and a "*" resumes only at
+      // character boundaries.
+      {"*\\.jpg", HYO ".jpg", false},
+      {"*\\.jpg", HYO "\\.jpg", true},
+      {"*" HYO, "x" HYO, true},
+      {"*\\", HYO, false},
+      // A final ".*" also matches a name without an extension.
+      {"*.*", "README", true},
+      {"a.*", "a", true},
+      {"a.*", "ab", false},
+      {"*.*", "a.b.c", true},
+      // Other bytes that look special are plain characters.
+      {"[ab].jpg", "a.jpg", false},
+      {"[ab].jpg", "[AB].JPG", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
+    EXPECT_EQ(c.matches, matchesWildcardPattern(c.pattern, c.name));
+  }
+}
+
+// A "?" or "*" that stands for a character of a name, not for a wildcard,
+// matches only itself.
+TEST(WildcardMatch, LiteralMarksTurnWildcardsIntoCharacters) {
+  struct Case {
+    const char* pattern;
+    std::vector<size_t> literalAt;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"caf?.jpg", {3}, "caf?.jpg", true},
+      {"caf?.jpg", {3}, "cafe.jpg", false},
+      {"caf?.jpg", {}, "cafe.jpg", true},
+      {"caf?*.jpg", {3}, "caf?1.jpg", true},
+      {"caf?*.jpg", {3}, "cafe1.jpg", false},
+      {"?" HYO "*", {0}, "?" HYO "x", true},
+      {"?" HYO "*", {0}, "a" HYO "x", false},
+      {"a*", {1}, "a*", true},
+      {"a*", {1}, "abc", false},
+      {"x.*", {2}, "x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
+    bool literal[16] = {};
+    for (size_t at : c.literalAt) literal[at] = true;
+    EXPECT_EQ(c.matches, matchesWildcardPattern(c.pattern, c.name, literal));
+  }
+}
+
+TEST(AsciiLowerCase, FoldsCapitalLettersOnly) {
+  EXPECT_EQ('a', asciiLowerCase('A'));
+  EXPECT_EQ('z', asciiLowerCase('Z'));
+  EXPECT_EQ('a', asciiLowerCase('a'));
+  for (unsigned char byte : {'@', '[', '_', '`', '{'})
+    EXPECT_EQ(byte, asciiLowerCase(byte));
+  for (int byte = 0x80; byte <= 0xFF; ++byte)
+    EXPECT_EQ(byte, asciiLowerCase(static_cast<unsigned char>(byte)));
+}
+
+}  // namespace
