@@ -21,9 +21,8 @@ build=build-fuzz
 out=$build/fuzz
 corpus_folder=${PIXDIM_CORPUS:-$PWD/../shared/corpus}
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DPIXDIM_FUZZ=ON \
-  -DPIXDIM_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pixdim_fuzz >/dev/null
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 
 rm -rf "$out/seeds" "$out/fixtures"
 "$out/fuzz_make_fixtures" "$out/fixtures"
