@@ -51,11 +51,14 @@ if(WIN32)
 else()
   set(pixdim_config ${PIXDIM_GENERATED_DIR}/pixdim.cfg)
   set(pixdim_manual ${PIXDIM_GENERATED_DIR}/pixdim.1.gz)
+  # The manual page carries the project's version.
+  configure_file(${PROJECT_SOURCE_DIR}/doc/pixdim.1.in
+                 ${PROJECT_BINARY_DIR}/doc/pixdim.1 @ONLY)
   pixdim_cp932_text(${PIXDIM_PACKAGING_DIR}/pixdim.cfg ${pixdim_config})
   add_custom_command(OUTPUT ${pixdim_manual}
     COMMAND sh -c "gzip -9 -n -c \"$1\" >\"$2\"" sh
-            ${PROJECT_SOURCE_DIR}/doc/pixdim.1 ${pixdim_manual}
-    DEPENDS ${PROJECT_SOURCE_DIR}/doc/pixdim.1
+            ${PROJECT_BINARY_DIR}/doc/pixdim.1 ${pixdim_manual}
+    DEPENDS ${PROJECT_BINARY_DIR}/doc/pixdim.1
     COMMENT "Compressing the manual page"
     VERBATIM)
   add_custom_target(pixdim_docs ALL DEPENDS ${pixdim_config} ${pixdim_manual})

@@ -187,9 +187,10 @@ fi
 
 echo "== Manual page"
 manual=$root/usr/share/man/man1/pixdim.1.gz
-expect_ok manual_installed cmp <(zcat "$manual") doc/pixdim.1
+manual_page=build-package/doc/pixdim.1  # doc/pixdim.1.in with the version
+expect_ok manual_installed cmp <(zcat "$manual") "$manual_page"
 expect manual_groff_warnings "" \
-  "$(groff -k -Tutf8 -man -ww -z doc/pixdim.1 2>&1)"
+  "$(groff -k -Tutf8 -man -ww -z "$manual_page" 2>&1)"
 for width in 40 80 132; do
   expect "manual_man_warnings_at_$width" "" \
     "$(MANWIDTH=$width timeout 20 man --warnings=w -l "$manual" 2>&1 >/dev/null ||
@@ -231,7 +232,7 @@ awk '
   /^\./ { flush(); next }
   tag != "" { body = body " " plain($0) }
   END { flush() }
-' group=option doc/pixdim.1 >"$scratch/manual_options"
+' group=option "$manual_page" >"$scratch/manual_options"
 expect help_option_groups "E e m option " \
   "$(cut -f1 "$scratch/help_options" | LC_ALL=C sort -u | tr '\n' ' ')"
 # The options in the help screen's order, the letters of each group in

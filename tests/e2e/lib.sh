@@ -9,6 +9,8 @@
 #   PIXDIM_RUNNER    optional command that runs the program (an emulator)
 #   PIXDIM_TARGET    "windows" for the Windows program (run under Wine)
 #   PIXDIM_LOCALE    the locale the POSIX program runs in (default C.UTF-8)
+#   PIXDIM_VERSION   the project's version, which golden files spell
+#                    @PROJECT_VERSION@
 #
 # Expected texts are kept in UTF-8 under golden/.  The program speaks code
 # page 932 inside and the encoding of its surroundings outside: the POSIX
@@ -25,6 +27,7 @@ GOLDEN_DIR=$E2E_DIR/golden
 : "${PIXDIM_RUNNER:=}"
 : "${PIXDIM_TARGET:=posix}"
 : "${PIXDIM_LOCALE:=C.UTF-8}"
+: "${PIXDIM_VERSION:?PIXDIM_VERSION must name the version of the project}"
 
 if ! locale -a 2>/dev/null | grep -qix "$(echo "$PIXDIM_LOCALE" | sed 's/UTF-8$/utf8/I')"; then
   echo "skip $(basename "$0"): the locale $PIXDIM_LOCALE is not installed"
@@ -144,7 +147,8 @@ expect_stream() {
   case $4 in
     -) : >"$expected" ;;
     =*) printf '%s' "${4#=}" | iconv -f UTF-8 -t "$program_encoding" >"$expected" ;;
-    *) to_program "$GOLDEN_DIR/$4" >"$expected" ;;
+    *) sed "s/@PROJECT_VERSION@/$PIXDIM_VERSION/g" "$GOLDEN_DIR/$4" |
+         iconv -f UTF-8 -t "$program_encoding" >"$expected" ;;
   esac
   expect_bytes "$1" "$2" "$3" "$expected"
 }
