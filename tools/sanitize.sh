@@ -15,6 +15,6 @@ need_packages cmake g++ make googletest tmux strace
 # process with exit code 99, which no run of the program expects, and
 # PIXDIM_SANITIZED tells the end-to-end tests to pass over what a
 # sanitized program cannot do (run under ulimit -v).
-cmake --preset sanitize
+cmake --preset sanitize -DPIXDIM_WERROR=ON
 cmake --build --preset sanitize -j"$(nproc)"
 ctest --preset sanitize -j"$(nproc)"
