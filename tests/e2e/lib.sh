@@ -29,10 +29,15 @@ GOLDEN_DIR=$E2E_DIR/golden
 : "${PIXDIM_LOCALE:=C.UTF-8}"
 : "${PIXDIM_VERSION:?PIXDIM_VERSION must name the version of the project}"
 
+# skip_all REASON: nothing of the script can run here; it ends with the
+# exit code that CTest reports as skipped (SKIP_RETURN_CODE).
+skip_all() {
+  echo "skip $(basename "$0"): $1"
+  exit 77
+}
+
 if ! locale -a 2>/dev/null | grep -qix "$(echo "$PIXDIM_LOCALE" | sed 's/UTF-8$/utf8/I')"; then
-  echo "skip $(basename "$0"): the locale $PIXDIM_LOCALE is not installed"
-  echo "0 passed, 0 failed"
-  exit 0
+  skip_all "the locale $PIXDIM_LOCALE is not installed"
 elif [ "$PIXDIM_TARGET" = windows ]; then
   # Wine's own locale sets the system's ANSI code page; the program writes
   # code page 932 into files and pipes whatever it is.

@@ -6,14 +6,11 @@
 # the prompt are compared, row by row.
 source "$(dirname "$0")/lib.sh"
 
-if posix_only pager "the Windows console pages through the console API"; then
-  finish
-  exit
+if [ "$PIXDIM_TARGET" != posix ]; then
+  skip_all "the Windows console pages through the console API"
 fi
 if ! command -v tmux >/dev/null 2>&1; then
-  skip pager "tmux is not installed, so no terminal to page on"
-  finish
-  exit
+  skip_all "tmux is not installed, so no terminal to page on"
 fi
 
 unset TMUX
