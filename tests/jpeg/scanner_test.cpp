@@ -38,13 +38,6 @@ std::string fileWith(JpegBuilder b) {
   return baselineFrame(file).eoi().bytes();
 }
 
-std::string exifTiff(uint32_t resolution, int unit, bool little = false) {
-  TiffBuilder tiff(little);
-  tiff.rationalEntry(282, resolution, 1).rationalEntry(283, resolution, 1);
-  if (unit >= 0) tiff.shortEntry(296, static_cast<uint16_t>(unit));
-  return tiff.build();
-}
-
 // ---- Start of the file ----------------------------------------------------
 
 TEST(ScannerStart, StatusOfShortAndForeignFiles) {

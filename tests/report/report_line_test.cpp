@@ -24,10 +24,7 @@ std::string jfifFile(int sof, int precision, int height, int width,
   JpegBuilder b;
   b.soi().jfif(1, minor, units, x, y).dqt().sof(sof, precision, height, width,
                                                 components);
-  b.sos();
-  if (length > b.size() + 2) b.raw(std::string(length - b.size() - 2, '\x55'));
-  b.eoi();
-  return b.bytes();
+  return b.sos().padTo(length).bytes();
 }
 
 class ReportLineTest : public ::testing::Test {
