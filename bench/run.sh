@@ -43,7 +43,7 @@ if [ -z "${PIXDIM:-}" ]; then
   # that exists keeps its own choice.
   tests=-DPIXDIM_TESTS=OFF
   [ -f build-speed/CMakeCache.txt ] && tests=
-  cmake -S . -B build-speed -DCMAKE_BUILD_TYPE=Release $tests >/dev/null
+  cmake --preset speed $tests >/dev/null
   cmake --build build-speed -j"$(nproc)" --target pixdim >/dev/null
   PIXDIM=$root/build-speed/pixdim
 fi

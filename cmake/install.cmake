@@ -16,6 +16,10 @@
 include(GNUInstallDirs)
 
 set(PIXDIM_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(PIXDIM_MAINTAINER "pixdim developers <pixdim@example.org>")
+# The Debian package's own revision of the project's version.
+set(PIXDIM_DEBIAN_REVISION 1)
+set(PIXDIM_DEBIAN_VERSION ${PROJECT_VERSION}-${PIXDIM_DEBIAN_REVISION})
 set(PIXDIM_GENERATED_DIR ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${PIXDIM_GENERATED_DIR})
 
@@ -51,11 +55,14 @@ if(WIN32)
 else()
   set(pixdim_config ${PIXDIM_GENERATED_DIR}/pixdim.cfg)
   set(pixdim_manual ${PIXDIM_GENERATED_DIR}/pixdim.1.gz)
+  # The manual page carries the project's version.
+  configure_file(${PROJECT_SOURCE_DIR}/doc/pixdim.1.in
+                 ${PROJECT_BINARY_DIR}/doc/pixdim.1 @ONLY)
   pixdim_cp932_text(${PIXDIM_PACKAGING_DIR}/pixdim.cfg ${pixdim_config})
   add_custom_command(OUTPUT ${pixdim_manual}
     COMMAND sh -c "gzip -9 -n -c \"$1\" >\"$2\"" sh
-            ${PROJECT_SOURCE_DIR}/doc/pixdim.1 ${pixdim_manual}
-    DEPENDS ${PROJECT_SOURCE_DIR}/doc/pixdim.1
+            ${PROJECT_BINARY_DIR}/doc/pixdim.1 ${pixdim_manual}
+    DEPENDS ${PROJECT_BINARY_DIR}/doc/pixdim.1
     COMMENT "Compressing the manual page"
     VERBATIM)
   add_custom_target(pixdim_docs ALL DEPENDS ${pixdim_config} ${pixdim_manual})
@@ -75,6 +82,32 @@ else()
   install(FILES ${pixdim_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  # Debian's copyright file (machine-readable, with the license's
+  # permission notice as its text) and changelog.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  string(FIND "${license}" "Permission is hereby granted" notice_start)
+  string(SUBSTRING "${license}" ${notice_start} -1 notice)
+  string(STRIP "${notice}" notice)
+  string(REPLACE "\n\n" "\n.\n" notice "${notice}")
+  string(REPLACE "\n" "\n " PIXDIM_LICENSE_TEXT " ${notice}")
+  configure_file(${PIXDIM_PACKAGING_DIR}/debian/copyright.in
+                 ${PIXDIM_GENERATED_DIR}/debian/copyright @ONLY)
+  configure_file(${PIXDIM_PACKAGING_DIR}/debian/changelog.in
+                 ${PIXDIM_GENERATED_DIR}/debian/changelog.Debian @ONLY)
+  set(pixdim_changelog ${PIXDIM_GENERATED_DIR}/debian/changelog.Debian.gz)
+  add_custom_command(OUTPUT ${pixdim_changelog}
+    COMMAND sh -c "gzip -9 -n -c \"$1\" >\"$2\"" sh
+            ${PIXDIM_GENERATED_DIR}/debian/changelog.Debian ${pixdim_changelog}
+    DEPENDS ${PIXDIM_GENERATED_DIR}/debian/changelog.Debian
+    COMMENT "Compressing the Debian changelog"
+    VERBATIM)
+  add_custom_target(pixdim_debian_docs ALL DEPENDS ${pixdim_changelog})
+  install(FILES ${PIXDIM_GENERATED_DIR}/debian/copyright ${pixdim_changelog}
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PIXDIM_PACKAGING_DIR}/debian/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME pixdim)
 
   # The configuration directory depends on the prefix, which may be given
   # only at install time (cmake --install --prefix), so it is settled then.
@@ -122,7 +155,7 @@ add_dependencies(pixdim pixdim_docs)
 
 set(CPACK_PACKAGE_NAME pixdim)
 set(CPACK_PACKAGE_VENDOR "the pixdim developers")
-set(CPACK_PACKAGE_CONTACT "pixdim developers <pixdim@localhost>")
+set(CPACK_PACKAGE_CONTACT "${PIXDIM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "size, resolution and compression of JPEG files (Japanese console tool)")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -143,7 +176,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_NAME pixdim)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "pixdim developers <pixdim@localhost>")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PIXDIM_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_RELEASE ${PIXDIM_DEBIAN_REVISION})
   # CPack puts the summary above this text.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "pixdim reports, for every JPEG file named on its command line, one line of

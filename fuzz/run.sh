@@ -21,9 +21,8 @@ build=build-fuzz
 out=$build/fuzz
 corpus_folder=${PIXDIM_CORPUS:-$PWD/../shared/corpus}
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DPIXDIM_FUZZ=ON \
-  -DPIXDIM_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pixdim_fuzz >/dev/null
+cmake --preset fuzz -DPIXDIM_WERROR=ON >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 
 rm -rf "$out/seeds" "$out/fixtures"
 "$out/fuzz_make_fixtures" "$out/fixtures"
@@ -37,17 +36,17 @@ fi
 "$out/fuzz_make_seeds" "$out/seeds" "${jpegs[@]}"
 
 failed=0
+# What was once found must keep passing: every target replays its folder
+# of fuzz/regressions.
+if ! ctest --preset fuzz >"$out/regressions.log" 2>&1; then
+  echo "a kept regression input fails; see $out/regressions.log"
+  failed=1
+fi
+
 mkdir -p "$out/crashes"
 for target in "${targets[@]}"; do
   program=$out/fuzz_$target
   mkdir -p "$out/corpus/$target"
-
-  # What was once found must keep passing.
-  kept=(fuzz/regressions/"$target"/*)
-  if [ -e "${kept[0]}" ] && ! "$program" "${kept[@]}" >"$out/$target-regressions.log" 2>&1; then
-    echo "$target: a kept regression input fails; see $out/$target-regressions.log"
-    failed=1
-  fi
 
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048
            -print_final_stats=1 -artifact_prefix="$out/crashes/$target-")

@@ -6,6 +6,6 @@ source tools/packages.sh
 source tools/windows.sh
 # shellcheck disable=SC2086
 need_packages $windows_build_packages
-configure_windows build-windows -DPIXDIM_TESTS=OFF
-cmake --build build-windows -j"$(nproc)" --target pixdim
+cmake --preset windows -DPIXDIM_TESTS=OFF
+cmake --build --preset windows -j"$(nproc)" --target pixdim
 echo "built build-windows/pixdim.exe"

@@ -3,7 +3,8 @@
 # - the Debian package, installed into a scratch root, runs on the samples
 #   through bin/pixdim, finds its configuration file through the links, and
 #   its example configuration file changes nothing until a line is
-#   uncommented; an upgrade keeps the user's edits;
+#   uncommented; an upgrade keeps the user's edits; lintian finds no error
+#   and no warning in it;
 # - the manual page renders without warnings and lists the options of the
 #   help screen, with its wording;
 # - the Windows zip holds pixdim.exe, pixdim.cfg and a README in code page
@@ -11,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
-need_packages man-db groff-base
+need_packages man-db groff-base lintian
 
 source_dir=$PWD
 scratch=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/pixdim-package.XXXXXX")" && pwd -P)
@@ -52,14 +53,15 @@ program_text() {
 
 version=$(sed -n 's/^project(pixdim VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 architecture=$(dpkg --print-architecture)
-deb=build-package/pixdim_${version}_${architecture}.deb
+deb_version=$version-1
+deb=build-package/pixdim_${deb_version}_${architecture}.deb
 zip=build-package-windows/pixdim-${version}-win64.zip
 samples=(arithmetic_12bit_gray.jpg exif-200dpcm.jpg hopper.jpg lossless_rgb.jpg
          progressive_cmyk.jpg testorig.jpg)
 export LC_ALL=C.UTF-8
 
 echo "== Debian package"
-expect deb_fields "pixdim $version utils $architecture pixdim developers <pixdim@localhost>" \
+expect deb_fields "pixdim $deb_version utils $architecture pixdim developers <pixdim@example.org>" \
   "$(dpkg-deb -f "$deb" Package Version Section Architecture Maintainer |
      sed 's/^[^:]*: //' | tr '\n' ' ' | sed 's/ $//')"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -78,10 +80,23 @@ expect deb_contents "$(cat <<'EOF'
 ./usr/lib/pixdim/pixdim.cfg -> /etc/pixdim/pixdim.cfg
 ./usr/share/doc/pixdim/LICENSE
 ./usr/share/doc/pixdim/README.md
+./usr/share/doc/pixdim/changelog.Debian.gz
+./usr/share/doc/pixdim/copyright
+./usr/share/lintian/overrides/pixdim
 ./usr/share/man/man1/pixdim.1.gz
 EOF
 )" "$(dpkg-deb -c "$deb" | grep -v '/$' | awk '{ $1 = $2 = $3 = $4 = $5 = ""; print }' |
       sed 's/^ *//' | sort)"
+
+# lintian's checks of Debian's policy: no error and no warning (its notes
+# of information pass).  It warns on stderr when run as root.
+lintian_status=0
+lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+expect lintian_clean "exit code 0" "$(printf 'exit code %s\n%s' "$lintian_status" \
+  "$(grep -v 'root privileges' <<<"$lintian_output" || true)" | sed '/^$/d')"
+expect deb_changelog_version "pixdim ($deb_version) unstable; urgency=medium" \
+  "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/pixdim/changelog.Debian.gz |
+     zcat | head -n 1)"
 
 # The scratch root: dpkg itself when it may act as root, else the files
 # alone.  Every path is included, whatever the host's dpkg excludes.
@@ -187,9 +202,10 @@ fi
 
 echo "== Manual page"
 manual=$root/usr/share/man/man1/pixdim.1.gz
-expect_ok manual_installed cmp <(zcat "$manual") doc/pixdim.1
+manual_page=build-package/doc/pixdim.1  # doc/pixdim.1.in with the version
+expect_ok manual_installed cmp <(zcat "$manual") "$manual_page"
 expect manual_groff_warnings "" \
-  "$(groff -k -Tutf8 -man -ww -z doc/pixdim.1 2>&1)"
+  "$(groff -k -Tutf8 -man -ww -z "$manual_page" 2>&1)"
 for width in 40 80 132; do
   expect "manual_man_warnings_at_$width" "" \
     "$(MANWIDTH=$width timeout 20 man --warnings=w -l "$manual" 2>&1 >/dev/null ||
@@ -231,7 +247,7 @@ awk '
   /^\./ { flush(); next }
   tag != "" { body = body " " plain($0) }
   END { flush() }
-' group=option doc/pixdim.1 >"$scratch/manual_options"
+' group=option "$manual_page" >"$scratch/manual_options"
 expect help_option_groups "E e m option " \
   "$(cut -f1 "$scratch/help_options" | LC_ALL=C sort -u | tr '\n' ' ')"
 # The options in the help screen's order, the letters of each group in

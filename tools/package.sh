@@ -35,20 +35,18 @@ need_packages "${packages[@]}"
 
 if [ -n "$make_deb" ]; then
   echo "== Debian package"
-  cmake -S . -B build-package -DPIXDIM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-  cmake --build build-package -j"$(nproc)"
+  cmake --preset package >/dev/null
+  cmake --build --preset package -j"$(nproc)"
   rm -f build-package/pixdim_*.deb
-  (cd build-package && cpack -G DEB)
+  cpack --preset package
 fi
 
 if [ -n "$make_zip" ]; then
   echo "== Windows zip"
-  configure_windows build-package-windows -DPIXDIM_TESTS=OFF \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build-package-windows -j"$(nproc)"
+  cmake --preset package-windows >/dev/null
+  cmake --build --preset package-windows -j"$(nproc)"
   rm -f build-package-windows/pixdim-*.zip
-  (cd build-package-windows && cpack -G ZIP)
+  cpack --preset package-windows
 fi
 
 if [ -n "$install_deb" ]; then

@@ -11,12 +11,12 @@ need_packages cmake g++ make googletest tmux strace $windows_build_packages $win
 
 echo "== Linux"
 need_locale ja_JP.sjis ja_JP SHIFT_JIS  # the end-to-end tests run in it too
-cmake -S . -B build -DPIXDIM_TESTS=ON
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake --preset native -DPIXDIM_WERROR=ON
+cmake --build --preset native -j"$(nproc)"
+ctest --preset native -j"$(nproc)"
 
 echo "== Windows (under Wine)"
 prepare_wine
-configure_windows build-windows -DPIXDIM_TESTS=ON
-cmake --build build-windows -j"$(nproc)"
-ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
+cmake --preset windows -DPIXDIM_WERROR=ON
+cmake --build --preset windows -j"$(nproc)"
+ctest --preset windows -j"$(nproc)"

@@ -4,12 +4,6 @@
 windows_build_packages="g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev cmake make googletest"
 windows_test_packages="wine wine64 locales"
 
-# configure_windows DIR: configures the cross build in DIR.
-configure_windows() {
-  cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo "${@:2}"
-}
-
 # need_locale NAME LANGUAGE CHARMAP: generates a locale that is missing.
 need_locale() {
   locale -a 2>/dev/null | grep -qix "$1" && return 0

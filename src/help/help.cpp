@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "help/version.h"
 #include "platform/platform.h"
 #include "report/report.h"
 #include "text/text.h"
 
-const char* const programVersion = "1.16";
+const char* const programVersion = PIXDIM_VERSION;
 
 namespace {
 

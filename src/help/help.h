@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 
 // The program's version as the banner shows it.
-extern const char* const programVersion;  // "1.16"
+extern const char* const programVersion;  // the project's version
 
 // Writes the help screen for the program at `programPath` to standard
 // output, pausing at its page breaks on a console, and ends the process

@@ -54,6 +54,7 @@ const OptionCase optionCases[] = {
     {{"/V=a", "/Vd"}, '/', "ag=1 p=1 V=xez v=nsbrftv"},
     {{"/V+d"}, '/', "ag=1 p=1 V=xed v=nsbrftv"},
     {{"/V+dz-x"}, '/', "ag=1 p=1 V=ezd v=nsbrftv"},
+    {{"/V+Z"}, '/', "ag=1 p=1 V=xez v=nsbrftv"},  // Z is z, the last letter
     {{"/Va"}, '/', "ag=1 p=1 V= v=nsbrftv"},
     {{"/V+a-z"}, '/', "ag=1 p=1 V=xed v=nsbrftv"},
     {{"/V=x?e"}, '/', defaults},

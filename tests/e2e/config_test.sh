@@ -51,6 +51,23 @@ if ! posix_only program_found_by_its_own_file "argument 0 is set by Wine"; then
   expect_run program_found_by_its_own_file "$dir" 0 "=$unaligned" -
 fi
 
+# The configuration file is the running program's, however the first file
+# argument looks: here an executable file in the current directory, named
+# with an extension as a program may be, with a configuration file of its
+# own beside it, which must not apply.  (Being no JPEG file, it fails.)
+printf '/ag\n' >"$config"
+other=$e2e_scratch/other
+mkdir -p "$other"
+tool=tool.bin
+[ "$PIXDIM_TARGET" = windows ] && tool=tool.exe
+cp "$PIXDIM" "$other/$tool"
+printf '/v=ns\n' >"$other/tool.cfg"
+cp photo1.jpg scan_0002.jpg "$other"
+cd "$other" || exit 1
+check config_of_the_program_not_of_an_argument 2 "=$unaligned" - \
+  "$tool" photo1.jpg scan_0002.jpg
+cd "$PIXDIM_FIXTURES" || exit 1
+
 stop_prefix=$(printf '\n\a処理停止:設定ファイル"%s"が異常です。' "$(native_path "$config")")
 
 printf '/p\n# note\n/v \x7f\n/ag\n' >"$config"

@@ -8,9 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 facts=$PIXDIM_CORPUS/facts.tsv
 if [ ! -f "$facts" ]; then
-  skip corpus "the corpus folder ($PIXDIM_CORPUS) is absent"
-  finish
-  exit
+  skip_all "the corpus folder ($PIXDIM_CORPUS) is absent"
 fi
 cd "$PIXDIM_CORPUS" || exit 1
 

@@ -22,7 +22,7 @@ normalise_help() {
   local escaped date='[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]'
   escaped=$(native_path "$2" | sed 's/[][\.*^$/&]/\\&/g')
   LC_ALL=C sed -i \
-    -e "2s/^\\(pixdim Version 1\\.16  \\)$date\$/\\1BUILD-DATE/" \
+    -e "2s/^\\(pixdim Version [^ ]*  \\)$date\$/\\1BUILD-DATE/" \
     -e "s|$escaped[\\\\/]|PROGDIR/|g" "$1/out"
 }
 

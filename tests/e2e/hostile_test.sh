@@ -246,46 +246,16 @@ fi
 # ---- A terminal: files that change between the passes, control bytes --------
 
 terminal_cases() {
-  unset TMUX
-  socket=pixdim-hostile-$$
-  printf 'set -g status off\nset -g history-limit 5000\n' >tmux.conf
-  tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-  trap 'tm kill-server >/dev/null 2>&1; rm -rf "$e2e_scratch"' EXIT
-  # start SESSION ROWS ARGS...: the program in a window of 80 x ROWS.
-  start() {
-    session=$1
-    local rows=$2
-    shift 2
-    run=$e2e_scratch/$session
-    mkdir -p "$run"
-    {
-      printf 'cd %q || exit\n' "$work"
-      printf '%q ' $terminal_runner "$PIXDIM" "$@"
-      printf '\necho $? >%q\nexec sleep 600\n' "$run/code"
-    } >"$run/run.sh"
-    tm new-session -d -s "$session" -x 80 -y "$rows" "bash $run/run.sh"
-    pane_tty=$(tm display -p -t "$session" '#{pane_tty}')
-  }
-  pane() { tm capture-pane -p -J -S - -t "$session"; }
-  ended() { [ -s "$run/code" ]; }
+  terminal_dir=$work
+  source "$E2E_DIR/terminal.sh"
   # The prompt is shown and the terminal waits for one key.
-  prompting() {
-    pane | grep -q 'Quit)$' && stty -F "$pane_tty" -a 2>/dev/null | grep -q -- '-icanon'
-  }
-  until_true() {
-    local tries=0
-    until "$@"; do
-      tries=$((tries + 1))
-      [ $tries -ge 400 ] && return 1
-      sleep 0.05
-    done
-  }
+  prompting() { all_rows | grep -q 'Quit)$' && waiting_for_key; }
   # judge NAME CODE PATTERN...: the exit code, and a line of the pane that
   # matches every extended regular expression PATTERN.
   judge() {
     local name=$1 code=$2 ok=1 pattern
     shift 2
-    if ! until_true ended; then
+    if ! until_true program_ended; then
       echo "FAIL $name: the program did not end"
       ok=0
     elif [ "$(cat "$run/code")" != "$code" ]; then
@@ -293,13 +263,13 @@ terminal_cases() {
       ok=0
     fi
     for pattern in "$@"; do
-      if ! pane | LC_ALL=C grep -qE -- "$pattern"; then
+      if ! all_rows | LC_ALL=C grep -qE -- "$pattern"; then
         echo "FAIL $name: no line matches $pattern"
         ok=0
       fi
     done
-    [ $ok = 1 ] || pane | LC_ALL=C sed 's/[^ -~]/./g'
-    tm kill-session -t "$session" >/dev/null 2>&1
+    [ $ok = 1 ] || all_rows | LC_ALL=C sed 's/[^ -~]/./g'
+    stop
     record "$name" $ok
   }
 
@@ -309,7 +279,7 @@ terminal_cases() {
   # run go on without pausing.
   cp photo1.jpg shrinks.jpg
   cp photo1.jpg grows.jpg
-  start changing 3 scan_0002.jpg shrinks.jpg grows.jpg
+  start changing 3 "" scan_0002.jpg shrinks.jpg grows.jpg
   if until_true prompting; then
     head -c 60 photo1.jpg >shrinks.jpg  # inside the quantization table
     cat zeros >>grows.jpg
@@ -321,11 +291,9 @@ terminal_cases() {
   # Escape and bell bytes in a file name and an identifier are shown as
   # "?" and do nothing: no colour, no window title "owned" or "x".
   cp photo1.jpg "$(printf 'red\x1b[31m.jpg')"
-  start control_bytes 25 /p "$(printf 'red\x1b[31m.jpg')" \
+  start control_bytes 25 "" /p "$(printf 'red\x1b[31m.jpg')" \
     "$(printf 'gone\x1b]2;owned\x07.jpg')" id_control.jpg
-  # The pane has taken in everything once the last line shows.
-  until_true ended
-  until_true eval 'pane | grep -q "^id_control"'
+  until_true program_ended
   local title
   title=$(tm display -p -t "$session" '#{pane_title}')
   judge control_bytes_on_a_terminal 2 '^red\?\[31m\.jpg +640x480' \

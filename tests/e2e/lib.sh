@@ -9,6 +9,8 @@
 #   PIXDIM_RUNNER    optional command that runs the program (an emulator)
 #   PIXDIM_TARGET    "windows" for the Windows program (run under Wine)
 #   PIXDIM_LOCALE    the locale the POSIX program runs in (default C.UTF-8)
+#   PIXDIM_VERSION   the project's version, which golden files spell
+#                    @PROJECT_VERSION@
 #
 # Expected texts are kept in UTF-8 under golden/.  The program speaks code
 # page 932 inside and the encoding of its surroundings outside: the POSIX
@@ -25,11 +27,17 @@ GOLDEN_DIR=$E2E_DIR/golden
 : "${PIXDIM_RUNNER:=}"
 : "${PIXDIM_TARGET:=posix}"
 : "${PIXDIM_LOCALE:=C.UTF-8}"
+: "${PIXDIM_VERSION:?PIXDIM_VERSION must name the version of the project}"
+
+# skip_all REASON: nothing of the script can run here; it ends with the
+# exit code that CTest reports as skipped (SKIP_RETURN_CODE).
+skip_all() {
+  echo "skip $(basename "$0"): $1"
+  exit 77
+}
 
 if ! locale -a 2>/dev/null | grep -qix "$(echo "$PIXDIM_LOCALE" | sed 's/UTF-8$/utf8/I')"; then
-  echo "skip $(basename "$0"): the locale $PIXDIM_LOCALE is not installed"
-  echo "0 passed, 0 failed"
-  exit 0
+  skip_all "the locale $PIXDIM_LOCALE is not installed"
 elif [ "$PIXDIM_TARGET" = windows ]; then
   # Wine's own locale sets the system's ANSI code page; the program writes
   # code page 932 into files and pipes whatever it is.
@@ -144,7 +152,8 @@ expect_stream() {
   case $4 in
     -) : >"$expected" ;;
     =*) printf '%s' "${4#=}" | iconv -f UTF-8 -t "$program_encoding" >"$expected" ;;
-    *) to_program "$GOLDEN_DIR/$4" >"$expected" ;;
+    *) sed "s/@PROJECT_VERSION@/$PIXDIM_VERSION/g" "$GOLDEN_DIR/$4" |
+         iconv -f UTF-8 -t "$program_encoding" >"$expected" ;;
   esac
   expect_bytes "$1" "$2" "$3" "$expected"
 }

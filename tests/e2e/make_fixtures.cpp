@@ -16,13 +16,9 @@ void write(const std::string& name, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A file of exactly `length` bytes: the header, entropy-coded filler and EOI.
+// A file of exactly `length` bytes: the header, a scan and EOI.
 std::string padded(JpegBuilder header, size_t length) {
-  header.sos();
-  size_t filler = length > header.size() + 2 ? length - header.size() - 2 : 0;
-  header.raw(std::string(filler, '\x55'));
-  header.eoi();
-  return header.bytes();
+  return header.sos().padTo(length).bytes();
 }
 
 JpegBuilder jfifFrame(int major, int minor, int units, int x, int y, int sof,
@@ -31,14 +27,6 @@ JpegBuilder jfifFrame(int major, int minor, int units, int x, int y, int sof,
   b.soi().jfif(major, minor, units, x, y).dqt();
   b.sof(sof, precision, height, width, components).dht();
   return b;
-}
-
-std::string exifTiff(uint32_t xNum, uint32_t xDen, uint32_t yNum,
-                     uint32_t yDen, uint16_t unit, bool little) {
-  TiffBuilder tiff(little);
-  tiff.rationalEntry(282, xNum, xDen).rationalEntry(283, yNum, yDen);
-  tiff.shortEntry(296, unit);
-  return tiff.build();
 }
 
 void writeWorkedExample() {

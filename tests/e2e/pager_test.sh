@@ -6,88 +6,32 @@
 # the prompt are compared, row by row.
 source "$(dirname "$0")/lib.sh"
 
-if posix_only pager "the Windows console pages through the console API"; then
-  finish
-  exit
+if [ "$PIXDIM_TARGET" != posix ]; then
+  skip_all "the Windows console pages through the console API"
 fi
 if ! command -v tmux >/dev/null 2>&1; then
-  skip pager "tmux is not installed, so no terminal to page on"
-  finish
-  exit
+  skip_all "tmux is not installed, so no terminal to page on"
 fi
 
-unset TMUX
-socket=pixdim-pager-$$
-tmux_conf=$e2e_scratch/tmux.conf
-printf 'set -g status off\nset -g history-limit 5000\n' >"$tmux_conf"
-tm() { tmux -L "$socket" -f "$tmux_conf" "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$e2e_scratch"' EXIT
-
 work=$e2e_scratch/work  # no file of the names below exists here
-mkdir -p "$work"
+terminal_dir=$work
+source "$(dirname "$0")/terminal.sh"
 prompt='(Continue,/All/Quit)'
 long_name=long_$(printf 'x%.0s' $(seq 1 76)).jpg  # 85 bytes: a 2-row line
 
 names() { for number in $(seq -f %03g "$1" "$2"); do echo "f$number.jpg"; done; }
 
-# start NAME REDIRECTIONS ARGS...: runs the program in a new window; its
-# exit code goes to $run/code.  The shell stays afterwards, so the screen
-# and the terminal's settings can still be read.
-start() {
-  session=$1
-  run=$e2e_scratch/$1
-  local redirections=$2
-  shift 2
-  mkdir -p "$run"
-  {
-    echo "trap true INT"  # the shell outlives a program ended by Ctrl-C
-    printf 'cd %q || exit\n' "$work"
-    printf '%q ' $PIXDIM_RUNNER "$PIXDIM" "$@"
-    echo "$redirections"
-    printf 'echo $? >%q\n' "$run/code"
-    echo "exec sleep 600"
-  } >"$run/run.sh"
-  tm new-session -d -s "$session" -x 80 -y 25 "bash $run/run.sh"
-  pane_tty=$(tm display -p -t "$session" '#{pane_tty}')
-}
-
-stop() { tm kill-session -t "$session" >/dev/null 2>&1; }
-
-screen() { tm capture-pane -p -t "$session"; }
-# Every row since the start, wrapped rows joined into their line.
-all_rows() { tm capture-pane -p -J -S - -t "$session"; }
 # The names on the screen, one per line that holds one (a line wrapped
 # over two rows counts once).
 screen_names() { tm capture-pane -p -J -t "$session" | grep -o '[a-z0-9_]*\.jpg'; }
 last_row() { screen | sed -n 25p; }
-
-waiting_for_key() {
-  stty -F "$pane_tty" -a 2>/dev/null | grep -q -- '-icanon'
-}
-program_ended() { [ -s "$run/code" ]; }
-
-# until_true COMMAND...: polls for at most 10 seconds.
-until_true() {
-  local tries=0
-  until "$@"; do
-    tries=$((tries + 1))
-    [ $tries -ge 200 ] && return 1
-    sleep 0.05
-  done
-}
 
 # prompt_on_row N: the prompt stands on row N and a key is awaited.
 prompt_on_row() {
   [ "$(screen | sed -n "$1p")" = "$prompt" ] && waiting_for_key
 }
 
-# press KEY: answers the prompt and waits until the program has taken the
-# key, so that the old prompt is not mistaken for the next one.
-press() {
-  tm send-keys -t "$session" "$1"
-  until_true key_taken || fail "the key $1 was not taken"
-}
-key_taken() { ! waiting_for_key || program_ended; }
+press() { send_key "$1" || fail "the key $1 was not taken"; }
 
 # prompt_ends_row N: row N ends with the prompt and a key is awaited.
 prompt_ends_row() {
@@ -136,7 +80,7 @@ no_prompt_left() {
 # ---- Pages: 23 lines first, then 24; the prompt erased; A ends pausing --
 
 begin pages
-start pages "" $(names 1 100)
+start pages 25 "" $(names 1 100)
 expect_prompt_row 24 "after the first page"
 expect_equal "first page" "$(screen_names | tr '\n' ' ')" "$(names 1 23 | tr '\n' ' ')"
 expect_equal "row below the prompt" "$(last_row)" ""
@@ -161,7 +105,7 @@ end
 # three bytes, which are one key.
 for key in Q q Escape ﾀ; do
   begin "quit key $key"
-  start "quit-$key" "" $(names 1 60)
+  start "quit-$key" 25 "" $(names 1 60)
   expect_prompt_row 24 "before the key"
   press "$key"
   expect_end 1
@@ -174,7 +118,7 @@ done
 # ---- ﾁ, the A key in kana mode, switches pausing off ---------------------
 
 begin "katakana chi switches pausing off"
-start kana-all "" $(names 1 60)
+start kana-all 25 "" $(names 1 60)
 expect_prompt_row 24 "before the key"
 press ﾁ
 expect_end 2
@@ -192,7 +136,7 @@ if command -v python3 >/dev/null 2>&1; then
   for name in 表 ｶﾒﾗ photo 表示画像; do
     cp "$PIXDIM_FIXTURES/photo1.jpg" "$work/jp/$name.jpg"
   done
-  start aligned "" /p jp/表.jpg jp/ｶﾒﾗ.jpg jp/photo.jpg jp/表示画像.jpg
+  start aligned 25 "" /p jp/表.jpg jp/ｶﾒﾗ.jpg jp/photo.jpg jp/表示画像.jpg
   expect_end 0
   columns=$(screen | grep 'bit' | python3 -c '
 import sys, unicodedata
@@ -213,7 +157,7 @@ fi
 # ---- An arrow key is one key that continues ----------------------------
 
 begin "arrow key continues"
-start arrow "" $(names 1 60)
+start arrow 25 "" $(names 1 60)
 expect_prompt_row 24 "before the key"
 press Up
 until_true prompt_on_row 25 || fail "no second prompt after the arrow key"
@@ -224,23 +168,37 @@ end
 
 # ---- Keys typed before a prompt do not answer it ------------------------
 
+# The key is typed while the next page waits out its delay: the terminal,
+# back in line mode, echoes it, and the prompt must wait for a key of its
+# own.  A key that reaches the terminal only once the prompt waits (on a
+# slow machine) is not echoed and rightly answers the prompt: such a run
+# shows nothing and is made again.
+echoed_key() { all_rows | grep -q q; }
+typed_ahead_settled() { program_ended || { prompt_ends_row 25 && echoed_key; }; }
 begin "keys typed ahead are dropped"
-start typeahead "" $(names 1 60)
-expect_prompt_row 24 "before the key"
-press c
-# Typed while the next page waits out its delay; the terminal echoes it
-# in front of the prompt, but the prompt must wait for a key of its own.
-tm send-keys -t "$session" q
-until_true prompt_ends_row 25 || fail "no second prompt after the typed-ahead key"
-if program_ended; then fail "a key typed before the prompt answered it"; fi
-press A
-expect_end 2
+for attempt in 1 2 3 4 5; do
+  start "typeahead-$attempt" 25 "" $(names 1 60)
+  expect_prompt_row 24 "before the key"
+  press c
+  tm send-keys -t "$session" q
+  until_true typed_ahead_settled || fail "no second prompt after the typed-ahead key"
+  if ! program_ended; then
+    press A
+    expect_end 2
+    break
+  elif echoed_key; then
+    fail "a key typed before the prompt answered it"
+    break
+  fi
+  stop
+  [ $attempt = 5 ] && fail "the typed-ahead key came after the prompt five times"
+done
 end
 
 # ---- A line of two rows at the page end starts a fresh page ------------
 
 begin "long line starts a page"
-start long "" $(names 1 21) "$long_name" $(names 22 60)
+start long 25 "" $(names 1 21) "$long_name" $(names 22 60)
 expect_prompt_row 22 "before the long line"
 expect_equal "first page" "$(screen_names | tr '\n' ' ')" "$(names 1 21 | tr '\n' ' ')"
 press c
@@ -256,7 +214,7 @@ end
 # ---- /p: no prompt at all ----------------------------------------------
 
 begin "no pausing with /p"
-start nopause "" /p $(names 1 100)
+start nopause 25 "" /p $(names 1 100)
 expect_end 2
 expect_equal "every line" "$(all_rows | grep -c 'f[0-9]*\.jpg')" 100
 no_prompt_left
@@ -265,7 +223,7 @@ end
 # ---- Input that is no terminal: one prompt, then no more waiting -------
 
 begin "input not a terminal"
-start noinput "</dev/null" $(names 1 100)
+start noinput 25 "</dev/null" $(names 1 100)
 expect_end 2
 expect_equal "every line" "$(all_rows | grep -c 'f[0-9]*\.jpg')" 100
 no_prompt_left
@@ -274,7 +232,7 @@ end
 # ---- Output to a file: no prompt, although the input is the terminal ---
 
 begin "output to a file"
-start tofile ">$e2e_scratch/tofile.out" $(names 1 100)
+start tofile 25 ">$e2e_scratch/tofile.out" $(names 1 100)
 expect_end 2
 expect_equal "lines in the file" "$(grep -c 'f[0-9]*\.jpg' "$e2e_scratch/tofile.out")" 100
 expect_equal "prompts in the file" "$(grep -c 'Continue' "$e2e_scratch/tofile.out")" 0
@@ -284,7 +242,7 @@ end
 
 for signal in INT TERM HUP; do
   begin "signal $signal at the prompt"
-  start "signal-$signal" "" $(names 1 60)
+  start "signal-$signal" 25 "" $(names 1 60)
   expect_prompt_row 24 "before the signal"
   if [ $signal = INT ]; then
     press C-c

@@ -45,6 +45,25 @@ if ! posix_only fifo_and_devices "FIFOs and /dev are POSIX matters"; then
 " - /ag /V=a "$fifo" /dev/zero /dev/null
 fi
 
+# Every file is closed with its line, a failed inspection's too: with at
+# most 32 open files, 40 files that are no JPEG files, measured and then
+# printed, leave room for the good one after them.
+if ! posix_only open_file_limit "ulimit -n limits the POSIX program"; then
+  limited=$e2e_scratch/limited
+  mkdir -p "$limited"
+  expected=
+  for number in $(seq 10 49); do
+    cp not_jpeg.jpg "$limited/n$number.jpg"
+    expected+="n$number.jpg   :異種ファイル
+"
+  done
+  cp photo1.jpg "$limited/photo1.jpg"
+  (cd "$limited" && ulimit -n 32 &&
+    run_program "$e2e_scratch/open_file_limit" /V+d n*.jpg photo1.jpg)
+  expect_run open_file_limit "$e2e_scratch/open_file_limit" 2 "=${expected}photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" -
+fi
+
 # An absolute path is a file, not an option.
 absolute=$(native_path "$PIXDIM_FIXTURES/photo1.jpg")
 check absolute_path 0 "=$absolute 640x480 24bit 72dpi 1/23.0 B JFIF1.01

@@ -36,13 +36,6 @@ std::string fileWith(JpegBuilder b) {
   return baselineFrame(file).eoi().bytes();
 }
 
-std::string exifTiff(uint32_t resolution, int unit, bool little = false) {
-  TiffBuilder tiff(little);
-  tiff.rationalEntry(282, resolution, 1).rationalEntry(283, resolution, 1);
-  if (unit >= 0) tiff.shortEntry(296, static_cast<uint16_t>(unit));
-  return tiff.build();
-}
-
 // ---- Start of the file ----------------------------------------------------
 
 TEST(ScannerStart, StatusOfShortAndForeignFiles) {
@@ -145,6 +138,37 @@ TEST(ScannerWalk, FillBytesStrayBytesAndStuffedZerosArePassedOver) {
   EXPECT_EQ(info.width, 200);
   EXPECT_EQ(info.height, 100);
   EXPECT_STREQ(info.formatName, "JFIF");
+}
+
+TEST(ScannerWalk, EverySegmentKindIsSkippedToItsLastByte) {
+  // Each segment's last byte is 0xFF and a stray byte follows: a walk that
+  // stopped one byte short would take the two for a marker.
+  const std::string end("\xFF", 1);
+  struct Case {
+    const char* name;
+    JpegBuilder segments;
+    const char* formatName;
+  } cases[] = {
+      {"COM", JpegBuilder().com("note" + end), ""},
+      {"JFIF thumbnail", JpegBuilder().jfif(1, 2, 1, 72, 72, "ab" + end), "JFIF"},
+      {"JFXX", JpegBuilder().jfxx(0x10, "ab" + end), "JFXX"},
+      {"other APP0", JpegBuilder().app(0, "AVI1", "z" + end), "AVI1"},
+      {"Exif", JpegBuilder().exif(exifTiff(300, 2) + end), "Exif"},
+      {"other APP1", JpegBuilder().app(1, "XMP", "<x/>" + end), "XMP"},
+      {"APP1 after JFIF", JpegBuilder().jfif().app(1, "XMP", end), "JFIF"},
+      {"APP2", JpegBuilder().app(2, "ICC_PROFILE", "x" + end), "ICC_PROFILE"},
+      {"APP2 after JFIF", JpegBuilder().jfif().app(2, "ICC_PROFILE", end), "JFIF"},
+  };
+  for (const Case& c : cases) {
+    for (bool wantFormat : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (wantFormat ? "" : ", no format"));
+      JpegBuilder strayAfter = c.segments;
+      JpegInfo info;
+      EXPECT_EQ(inspect(fileWith(strayAfter.raw("\x01")), &info, wantFormat), success);
+      EXPECT_EQ(info.width, 640);
+      EXPECT_STREQ(info.formatName, wantFormat ? c.formatName : "");
+    }
+  }
 }
 
 TEST(ScannerWalk, SegmentLengthBelowFourIsABrokenFile) {

@@ -21,9 +21,7 @@ std::string fileOf(const Frame& f) {
   JpegBuilder b;
   b.soi().jfif(1, 2, f.units, f.x, f.y).dqt();
   b.sof(f.sof, f.precision, f.height, f.width, f.components).sos();
-  if (f.length > b.size() + 2) b.raw(std::string(f.length - b.size() - 2, '\x55'));
-  b.eoi();
-  return b.bytes();
+  return b.padTo(f.length).bytes();
 }
 
 class MeasureTest : public ::testing::Test {

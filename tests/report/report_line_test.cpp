@@ -24,10 +24,7 @@ std::string jfifFile(int sof, int precision, int height, int width,
   JpegBuilder b;
   b.soi().jfif(1, minor, units, x, y).dqt().sof(sof, precision, height, width,
                                                 components);
-  b.sos();
-  if (length > b.size() + 2) b.raw(std::string(length - b.size() - 2, '\x55'));
-  b.eoi();
-  return b.bytes();
+  return b.sos().padTo(length).bytes();
 }
 
 class ReportLineTest : public ::testing::Test {
@@ -431,3 +428,61 @@ TEST(FormatReal, NonFiniteValuesHaveOneSpelling) {
 }
 
 }  // namespace
+
+// ---- The line's rows, announced to the pager --------------------------
+
+// A console through pagerConsole: 25 rows, every key continues, and a clock
+// that leaves every prompt delay behind at once.
+class PagerHintTest : public ReportLineTest {
+ protected:
+  void SetUp() override {
+    ReportLineTest::SetUp();
+    saved = pagerConsole;
+    pagerConsole = {[] { return 25; }, [] { return int{'C'}; },
+                    [] { return clock += 1000; }, nullptr};
+  }
+  void TearDown() override {
+    pagerConsole = saved;
+    resultPagerStart(false, 1);
+  }
+  // The output of the line of `path` named "p.jpg" in a column of `width`.
+  static std::string lineIn(const std::string& path, int32_t width) {
+    CapturedOutput out;
+    reportFile(path.c_str(), "p.jpg", width);
+    return out.text();
+  }
+  static uint32_t clock;
+  PagerConsole saved;
+};
+uint32_t PagerHintTest::clock = 0;
+
+TEST_F(PagerHintTest, PromptComesBeforeALineOf81BytesNotOf80) {
+  // After the measuring pass the hint is the printed line's length, line
+  // feed included, and a text of 81 bytes takes two rows.  One row is left
+  // on the page: a line of two rows must start the next page, a line of
+  // one row still fits.
+  const std::string promptAndErase =
+      "(Continue,/All/Quit)\r" + std::string(20, ' ') + "\r";
+  std::string photo = dir.write("photo.jpg",
+                                jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 40000, 1));
+  for (const char* options : {"/v", "/rate", "/v=a", "/v=nsp"}) {
+    for (int32_t length : {80, 81}) {
+      SCOPED_TRACE(testing::Message() << options << ", length " << length);
+      settings = Settings{};
+      parseOption(options);
+      columnWidths = ColumnWidths{};
+      int32_t measuredName = 0;
+      measureArgument(photo.c_str(), &measuredName);
+      finishColumnWidths();
+      resultPagerStart(false, 1);
+      int32_t rest = static_cast<int32_t>(lineIn(photo, 10).size()) - 10;
+      resultPagerStart(true, 1);
+      resultPager.lines = resultPager.rows - 1;
+      std::string out = lineIn(photo, length - rest);
+      bool promptFirst = out.compare(0, promptAndErase.size(), promptAndErase) == 0;
+      std::string line = out.substr(promptFirst ? promptAndErase.size() : 0);
+      EXPECT_EQ(line.find('\n') + 1, static_cast<size_t>(length));
+      EXPECT_EQ(promptFirst, length == 81);
+    }
+  }
+}

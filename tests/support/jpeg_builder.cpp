@@ -104,6 +104,11 @@ JpegBuilder& JpegBuilder::sof(int n, int precision, int height, int width,
   return segment(static_cast<uint8_t>(0xC0 + n), payload);
 }
 
+JpegBuilder& JpegBuilder::padTo(size_t length) {
+  if (length > size() + 2) raw(std::string(length - size() - 2, '\x55'));
+  return eoi();
+}
+
 JpegBuilder& JpegBuilder::sos() {
   std::string payload;
   payload += '\x01';
@@ -245,6 +250,20 @@ std::string TiffBuilder::build() const {
   }
   out += u32(0);  // no next IFD
   return out + dataArea;
+}
+
+std::string exifTiff(uint32_t xNumerator, uint32_t xDenominator,
+                     uint32_t yNumerator, uint32_t yDenominator, int unit,
+                     bool little) {
+  TiffBuilder tiff(little);
+  tiff.rationalEntry(282, xNumerator, xDenominator)
+      .rationalEntry(283, yNumerator, yDenominator);
+  if (unit >= 0) tiff.shortEntry(296, static_cast<uint16_t>(unit));
+  return tiff.build();
+}
+
+std::string exifTiff(uint32_t resolution, int unit, bool little) {
+  return exifTiff(resolution, 1, resolution, 1, unit, little);
 }
 
 ReaderOf::ReaderOf(const std::string& content, int64_t failsFrom)

@@ -41,6 +41,9 @@ class JpegBuilder {
   JpegBuilder& sof(int n, int precision, int height, int width,
                    int components);
   JpegBuilder& sos();
+  // Entropy-coded filler (0x55 bytes) and EOI, so that the whole byte
+  // string is `length` bytes long (EOI alone when it is that long already).
+  JpegBuilder& padTo(size_t length);
 
   const std::string& bytes() const { return data_; }
   std::string prefix(size_t length) const { return data_.substr(0, length); }
@@ -102,6 +105,14 @@ class TiffBuilder {
   uint16_t entryCount_ = 0;
   std::vector<Entry> entries_;
 };
+
+// A TIFF structure with XResolution and YResolution (RATIONALs) and, unless
+// `unit` is negative, ResolutionUnit; the second form has the density
+// n/1 on both axes.
+std::string exifTiff(uint32_t xNumerator, uint32_t xDenominator,
+                     uint32_t yNumerator, uint32_t yDenominator, int unit,
+                     bool little = false);
+std::string exifTiff(uint32_t resolution, int unit, bool little = false);
 
 // A reader at offset 0 over its own copy of `bytes`: the program's own
 // reader, over memory.  With failsFrom >= 0, reads from that offset on

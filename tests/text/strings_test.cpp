@@ -213,6 +213,8 @@ TEST(StringsStartsWith, PrefixRules) {
       {"", "a", false, false},
       {"@x", "`x", false, false},  // 0x40 and 0x60 are no letters
       {"[x", "{x", false, false},
+      {"AZx", "az", false, true},  // the letters at the table's edges
+      {"azx", "AZ", false, true},
       {"\x83\x61z", "\x83\x41", false, true},  // folding is byte by byte
   };
   for (const Case& c : cases) {
@@ -238,6 +240,8 @@ TEST(StringsEqual, ExactAndFolded) {
       {"", "", true, true},
       {"", "a", false, false},
       {"[", "{", false, false},
+      {"az", "AZ", false, true},  // the letters at the table's edges
+      {"AZ", "az", false, true},
       {"\x83\x41", "\x84\x41", false, false},
   };
   for (const Case& c : cases) {
