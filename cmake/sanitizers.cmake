@@ -21,3 +21,15 @@ if(PIXDIM_SANITIZE)
                       -D_GLIBCXX_ASSERTIONS)
   add_link_options(${PIXDIM_SANITIZER_FLAGS})
 endif()
+
+# PIXDIM_SANITIZE_THREAD builds everything with ThreadSanitizer instead: the
+# passes read files on several threads.
+option(PIXDIM_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+
+if(PIXDIM_SANITIZE_THREAD)
+  if(WIN32 OR PIXDIM_SANITIZE)
+    message(FATAL_ERROR "PIXDIM_SANITIZE_THREAD needs a Linux build without PIXDIM_SANITIZE")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=thread)
+endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds pixdim and its whole test suite with AddressSanitizer (leak
 # checking on) and UndefinedBehaviorSanitizer in build-sanitize, and runs
-# every test there, the end-to-end tests included.  Any report of a
+# every test there, the end-to-end tests included; then the same with
+# ThreadSanitizer in build-threads.  Any report of a
 # sanitizer ends the process that made it, so the test that ran it fails.
 #
 # GCC builds it: the sources' Japanese texts become code page 932 with
@@ -18,3 +19,8 @@ need_packages cmake g++ make googletest tmux strace
 cmake --preset sanitize -DPIXDIM_WERROR=ON
 cmake --build --preset sanitize -j"$(nproc)"
 ctest --preset sanitize -j"$(nproc)"
+
+# The same suite with ThreadSanitizer, which the passes' threads need.
+cmake --preset threads -DPIXDIM_WERROR=ON
+cmake --build --preset threads -j"$(nproc)"
+ctest --preset threads -j"$(nproc)"

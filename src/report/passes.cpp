@@ -20,9 +20,12 @@ namespace {
 
 // Fewer files than this per thread are read faster than a thread starts.
 constexpr int filesPerThread = 8;
-// The printing pass reads at most this many files per thread ahead of the
-// line it prints.
-constexpr int windowPerThread = 4;
+// Files are handed out, and printed, in runs of consecutive arguments, so
+// that the threads meet once a run rather than once a file.
+constexpr int runLength = 16;
+// The printing pass reads at most this many runs of files per thread
+// ahead of the line it prints.
+constexpr int windowPerThread = 2;
 
 int threadsFor(int fileCount) {
   return std::min(inspectionJobs(), fileCount / filesPerThread);
@@ -61,22 +64,30 @@ void keepLargest(FileMeasures* largest, const FileMeasures& file) {
   largest->nameLength = std::max(largest->nameLength, file.nameLength);
 }
 
+void measureOne(MeasuringRun* run, int index, const CompressionWanted& shown,
+                PartialMeasures* partial) {
+  CompressionWanted wanted = {shown.fraction && index < run->fractionFullAt,
+                              shown.percent && index < run->percentFullAt};
+  FileMeasures file;
+  measureArgumentAlone(run->arguments[index], wanted, &file);
+  if (file.result == 1) partial->failed = true;
+  keepLargest(&partial->largest, file);
+  run->fraction[static_cast<size_t>(index)] = static_cast<int16_t>(file.fraction);
+  run->percent[static_cast<size_t>(index)] = static_cast<int16_t>(file.percent);
+  CompressionWanted reached;
+  if (compressionLimitReached(file, &reached)) {
+    if (reached.fraction) lowerTo(&run->fractionFullAt, index);
+    if (reached.percent) lowerTo(&run->percentFullAt, index);
+  }
+}
+
+// Takes runs of consecutive arguments until none is left.
 void measureShare(MeasuringRun* run, PartialMeasures* partial) {
   CompressionWanted shown = compressionStillMeasured();
-  for (int index; (index = run->next.fetch_add(1)) < run->argumentCount;) {
-    CompressionWanted wanted = {shown.fraction && index < run->fractionFullAt,
-                                shown.percent && index < run->percentFullAt};
-    FileMeasures file;
-    measureArgumentAlone(run->arguments[index], wanted, &file);
-    if (file.result == 1) partial->failed = true;
-    keepLargest(&partial->largest, file);
-    run->fraction[index] = static_cast<int16_t>(file.fraction);
-    run->percent[index] = static_cast<int16_t>(file.percent);
-    CompressionWanted reached;
-    if (compressionLimitReached(file, &reached)) {
-      if (reached.fraction) lowerTo(&run->fractionFullAt, index);
-      if (reached.percent) lowerTo(&run->percentFullAt, index);
-    }
+  for (int first; (first = run->next.fetch_add(runLength)) < run->argumentCount;) {
+    int end = std::min(first + runLength, run->argumentCount);
+    for (int index = first; index < end; ++index)
+      measureOne(run, index, shown, partial);
   }
 }
 
@@ -113,13 +124,13 @@ bool measureOnThreads(int argumentCount, char** arguments, int threads,
 struct PrintingRun {
   char** arguments;
   int argumentCount;
-  int window;
-  std::vector<InspectedArgument> slots;  // argument i in slot i % window
-  std::vector<char> ready;
+  int window;  // runs read ahead of the one being printed
+  std::vector<InspectedArgument> slots;  // argument i in slot i % (window x runLength)
+  std::vector<char> ready;               // run r in ready[r % window]
   std::mutex lock;
-  std::condition_variable slotFree, slotReady;
-  int next = 1;      // the next argument to inspect
-  int printing = 1;  // the argument whose line is printed next
+  std::condition_variable runFree, runReady;
+  int nextRun = 0;      // the next run to inspect
+  int printingRun = 0;  // the run whose lines are printed next
   bool stopping = false;
   std::vector<std::thread> workers;
 };
@@ -127,24 +138,36 @@ struct PrintingRun {
 // The run whose workers an end of the process must stop first.
 PrintingRun* runningPrint = nullptr;
 
-size_t slotOf(const PrintingRun& run, int index) {
-  return static_cast<size_t>(index % run.window);
+int runCount(const PrintingRun& run) {
+  return (run.argumentCount - 1 + runLength - 1) / runLength;
+}
+
+InspectedArgument* slotOf(PrintingRun* run, int index) {
+  size_t slots = run->slots.size();
+  return &run->slots[static_cast<size_t>(index - 1) % slots];
+}
+
+void inspectRun(PrintingRun* run, int runIndex) {
+  int first = 1 + runIndex * runLength;
+  int end = std::min(first + runLength, run->argumentCount);
+  for (int index = first; index < end; ++index)
+    inspectForReport(run->arguments[index], slotOf(run, index));
 }
 
 void inspectAhead(PrintingRun* run) {
   std::unique_lock<std::mutex> held(run->lock);
   for (;;) {
-    run->slotFree.wait(held, [run] {
-      return run->stopping || run->next >= run->argumentCount ||
-             run->next < run->printing + run->window;
+    run->runFree.wait(held, [run] {
+      return run->stopping || run->nextRun >= runCount(*run) ||
+             run->nextRun < run->printingRun + run->window;
     });
-    if (run->stopping || run->next >= run->argumentCount) return;
-    int index = run->next++;
+    if (run->stopping || run->nextRun >= runCount(*run)) return;
+    int runIndex = run->nextRun++;
     held.unlock();
-    inspectForReport(run->arguments[index], &run->slots[slotOf(*run, index)]);
+    inspectRun(run, runIndex);
     held.lock();
-    run->ready[slotOf(*run, index)] = 1;
-    run->slotReady.notify_one();
+    run->ready[static_cast<size_t>(runIndex % run->window)] = 1;
+    run->runReady.notify_one();  // only the printing thread waits for it
   }
 }
 
@@ -153,16 +176,26 @@ void stopWorkers(PrintingRun* run) {
     std::lock_guard<std::mutex> held(run->lock);
     run->stopping = true;
   }
-  run->slotFree.notify_all();
+  run->runFree.notify_all();
   for (std::thread& worker : run->workers) worker.join();
   run->workers.clear();
 }
 
 // A quit key or a fatal stop ends the process from inside a line: the
-// workers finish the file each is reading and stop.
+// workers finish the run of files each is reading and stop.
 void stopRunningPrint() {
   if (runningPrint != nullptr) stopWorkers(runningPrint);
   runningPrint = nullptr;
+}
+
+bool printRun(PrintingRun* run, int runIndex, int32_t nameWidth) {
+  bool failed = false;
+  int first = 1 + runIndex * runLength;
+  int end = std::min(first + runLength, run->argumentCount);
+  for (int index = first; index < end; ++index)
+    if (printInspected(run->arguments[index], nameWidth, slotOf(run, index)) == 1)
+      failed = true;
+  return failed;
 }
 
 bool printOnThreads(int argumentCount, char** arguments, int threads,
@@ -171,27 +204,26 @@ bool printOnThreads(int argumentCount, char** arguments, int threads,
   run.arguments = arguments;
   run.argumentCount = argumentCount;
   run.window = threads * windowPerThread;
-  run.slots.resize(static_cast<size_t>(run.window));
+  run.slots.resize(static_cast<size_t>(run.window * runLength));
   run.ready.assign(static_cast<size_t>(run.window), 0);
   runningPrint = &run;
   setProcessEndHook(stopRunningPrint);
   for (int k = 0; k < threads; ++k) run.workers.emplace_back(inspectAhead, &run);
 
   bool failed = false;
-  for (int index = 1; index < argumentCount; ++index) {
-    size_t slot = slotOf(run, index);
+  for (int runIndex = 0; runIndex < runCount(run); ++runIndex) {
+    size_t flag = static_cast<size_t>(runIndex % run.window);
     {
       std::unique_lock<std::mutex> held(run.lock);
-      run.slotReady.wait(held, [&run, slot] { return run.ready[slot] != 0; });
+      run.runReady.wait(held, [&run, flag] { return run.ready[flag] != 0; });
     }
-    if (printInspected(arguments[index], nameWidth, &run.slots[slot]) == 1)
-      failed = true;
+    if (printRun(&run, runIndex, nameWidth)) failed = true;
     {
       std::lock_guard<std::mutex> held(run.lock);
-      run.ready[slot] = 0;
-      run.printing = index + 1;
+      run.ready[flag] = 0;
+      run.printingRun = runIndex + 1;
     }
-    run.slotFree.notify_all();
+    run.runFree.notify_one();  // one run is free: one worker takes it
   }
   setProcessEndHook(nullptr);
   runningPrint = nullptr;

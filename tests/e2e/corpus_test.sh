@@ -83,4 +83,22 @@ else
   echo "FAIL all_files_one_line_each: $lines lines for ${#all[@]} files, exit code $code"
   record all_files_one_line_each 0
 fi
+# Read on one thread or on eight, every option set of the report tests
+# prints the same bytes and ends with the same exit code.
+option_sets=("" "/ag" "/V=a /v=a" "/V=a /v=a /ag" "/rate /v+c" "/v-r /rate-"
+  "/v=ns" "/v=s" "/V+d /ag-" "/V-x /v=a /rate" "/p /v=a")
+ok=1
+for options in "${option_sets[@]}"; do
+  # shellcheck disable=SC2086
+  PIXDIM_JOBS=1 run_program "$e2e_scratch/jobs1" $options "${all[@]}"
+  # shellcheck disable=SC2086
+  PIXDIM_JOBS=8 run_program "$e2e_scratch/jobs8" $options "${all[@]}"
+  for part in out err code; do
+    if ! cmp -s "$e2e_scratch/jobs1/$part" "$e2e_scratch/jobs8/$part"; then
+      echo "FAIL threads_alike: options '$options', $part differs"
+      ok=0
+    fi
+  done
+done
+record "threads_alike (${#option_sets[@]} option sets)" $ok
 finish

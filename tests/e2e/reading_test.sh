@@ -26,19 +26,21 @@ fi
 # the writer have opened it, so that the writer's bytes and its end reach
 # the program.
 fifo_report() {
-  exec 3<>piped
-  cat "$1" >piped 2>/dev/null 3<&- &
+  exec 9<>piped
+  cat "$1" >piped 2>/dev/null 9<&- &
   local writer=$!
-  "$program" "${same_line[@]}" piped >fifo.out 3<&- &
+  "$program" "${same_line[@]}" piped >fifo.out 9<&- &
   local reader=$!
+  # Descriptor 9 is this shell's, which a child holds until it closes it.
   for process in "$writer" "$reader"; do
     for _ in $(seq 2000); do
-      ls -l "/proc/$process/fd" 2>/dev/null | grep -q piped && break
+      ls -l "/proc/$process/fd" 2>/dev/null | grep -v ' 9 -> ' | grep -q piped &&
+        break
       [ -d "/proc/$process" ] || break
       sleep 0.005
     done
   done
-  exec 3<&-
+  exec 9<&-
   wait "$reader"
   wait "$writer"
   cat fifo.out
@@ -152,6 +154,8 @@ expect_calls() {
 
 if posix_only call_budget "strace counts the POSIX program's calls"; then
   :
+elif [ "${PIXDIM_SANITIZED:-}" = thread ]; then
+  skip call_budget "the thread sanitizer's runtime makes system calls of its own"
 elif ! strace -o /dev/null true >/dev/null 2>&1; then
   skip call_budget "strace is not installed or may not trace here"
 else

@@ -49,7 +49,7 @@ check wildcard_directory 2 "=dirs/data.jpg:異種ファイル
 # 200 MB, far past the 64 MB the program may take here.
 # AddressSanitizer reserves terabytes of address space at start, which no
 # ulimit -v leaves room for: the sanitizer build (PIXDIM_SANITIZED=1) skips.
-if [ "${PIXDIM_SANITIZED:-}" = 1 ]; then
+if [ -n "${PIXDIM_SANITIZED:-}" ]; then
   skip out_of_memory_while_expanding "ulimit -v leaves no room for AddressSanitizer"
 elif ! posix_only out_of_memory_while_expanding "the memory limit is set with ulimit"; then
   mkdir -p many
