@@ -9,6 +9,12 @@
 # open, a read and a close per file in each, no stat), is what the aligned
 # report cannot do without: each of its two passes opens every file.
 #
+# A second table times the main commands on files laid out as cameras
+# write them (bench/camera.c: Exif with a maker-note-sized block and a
+# thumbnail, an ICC profile, some with JFIF first; 15 to 230 KB), once with
+# the files in the page cache (warm) and once with every file's cached
+# pages dropped before every run (cold, bench/drop.c; no root needed).
+#
 # It builds pixdim (Release, in build-speed/) unless PIXDIM names a
 # program, installs the missing peers from Debian's packages (jhead,
 # jpeginfo, file, exiftool, identify), makes N copies of a small real JPEG
@@ -23,6 +29,8 @@
 #                  the shared corpus beside this tree, else samples/hopper.jpg)
 #   BENCH_WORK     scratch folder (default: a new one under TMPDIR, removed
 #                  at the end)
+#   BENCH_CAMERA   how many camera-like files the warm and cold table reads
+#                  (default 5400; 0 leaves the table out)
 #
 # The slowest peers are timed on fewer files (the "files" column says how
 # many): at 100 to 1,000 times the floor they would take minutes per run.
@@ -64,6 +72,8 @@ fi
 mkdir -p "$work"
 cc -O2 -o "$work/floor" bench/floor.c
 cc -O2 -o "$work/timer" bench/timer.c
+cc -O2 -o "$work/camera" bench/camera.c
+cc -O2 -o "$work/drop" bench/drop.c
 
 sample=${BENCH_SAMPLE:-}
 sample_note=
@@ -256,3 +266,56 @@ awk -v shell="$(median "$work/shell.us")" -v own="$(median "$work/expanded.us")"
     printf "%-46s %9.1f ms %7.1f MiB\n", "pixdim /ag \"*.jpg\", expanded by pixdim", own / 1000, ownkib / 1024
     printf "%-46s %9.1f ms (%.2f us per name)\n", "  the expansion itself (the difference)", (own - shell) / 1000, (own - shell) / n
     printf "%-46s %9.1f ms\n", "bash expanding *.jpg, for comparison", glob / 1000 }'
+
+# ---- Camera files, warm and cold -----------------------------------------
+
+camera_count=${BENCH_CAMERA:-5400}
+[ "$camera_count" -gt 0 ] || exit 0
+# label|command and options
+camera_commands=(
+  "pixdim (aligned, two passes)|$PIXDIM"
+  "pixdim /ag (one pass)|$PIXDIM /ag"
+  "pixdim on one thread (PIXDIM_JOBS=1)|env PIXDIM_JOBS=1 $PIXDIM"
+  "pixdim /ag on one thread|env PIXDIM_JOBS=1 $PIXDIM /ag"
+  "jhead -c|jhead -c"
+  "jpeginfo|jpeginfo"
+  "floor (stat, open, read 4 KiB, close)|$work/floor"
+)
+mkdir -p "$work/camera"
+"$work/camera" "$work/camera" "$camera_count"
+sync  # pages still to be written cannot be dropped
+cd "$work/camera"
+names=(DSC*.jpg)
+results=$work/camera-results
+rm -rf "$results"
+mkdir "$results"
+total=${#camera_commands[@]}
+for mode in warm cold; do
+  "$work/timer" /dev/null "$work/floor" "${names[@]}" >/dev/null
+  for ((round = 0; round < rounds; round++)); do
+    for ((step = 0; step < total; step++)); do
+      index=$(((step + round) % total))
+      IFS='|' read -r _ command <<<"${camera_commands[$index]}"
+      [ "$mode" = cold ] && "$work/drop" "${names[@]}"
+      # shellcheck disable=SC2086  # the command holds its options
+      run_timed "$results/$mode-$index" $command "${names[@]}"
+    done
+  done
+done
+cd "$root"
+echo
+echo "$camera_count camera-like files ($(du -sh "$work/camera" | cut -f1)), median of $rounds runs; cold: every"
+echo "file's cached pages dropped before every run"
+printf '%-38s %9s %9s %9s %9s\n' command "warm us" "cold us" "x jhead" "x jhead"
+printf '%-38s %9s %9s %9s %9s\n' "" "per file" "per file" "warm" "cold"
+jhead_index=4
+for ((index = 0; index < total; index++)); do
+  IFS='|' read -r label _ <<<"${camera_commands[$index]}"
+  awk -v label="$label" -v n="$camera_count" \
+    -v warm="$(median "$results/warm-$index.us")" \
+    -v cold="$(median "$results/cold-$index.us")" \
+    -v jwarm="$(median "$results/warm-$jhead_index.us")" \
+    -v jcold="$(median "$results/cold-$jhead_index.us")" 'BEGIN {
+      printf "%-38s %9.2f %9.2f %9.2f %9.2f\n", label, warm / n, cold / n,
+        warm / jwarm, cold / jcold }'
+done

@@ -111,7 +111,13 @@ WriteOutcome flushPlace(OutputPlace& place) {
 
 char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
 
+namespace {
+// Argument 0 as the process got it, for systems without /proc/self/exe.
+const char* startName = nullptr;
+}  // namespace
+
 bool platformStart(int* argumentCount, char*** arguments) {
+  if (*argumentCount > 0) startName = (*arguments)[0];
   // Output to a pipe that closes early ends the run quietly, as other
   // commands end, also where the parent ignored or blocked the signal.
   signal(SIGPIPE, SIG_DFL);
@@ -162,14 +168,51 @@ void endProcess(int exitCode) {
 
 namespace {
 
+bool isExecutableFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+std::string resolvedPath(const char* path) {
+  char* resolved = realpath(path, nullptr);
+  std::string result = resolved ? resolved : "";
+  free(resolved);
+  return result;
+}
+
+// The first executable file named `bareName` in the directories of the
+// command search path, or the empty string.
+std::string onCommandPath(const std::string& bareName) {
+  const char* path = getenv("PATH");
+  while (path != nullptr && *path != '\0') {
+    const char* end = strchr(path, ':');
+    std::string directory(path, end ? static_cast<size_t>(end - path)
+                                    : strlen(path));
+    if (directory.empty()) directory = ".";
+    std::string candidate = directory + "/" + bareName;
+    if (isExecutableFile(candidate)) return candidate;
+    path = end ? end + 1 : nullptr;
+  }
+  return "";
+}
+
+// Where there is no /proc/self/exe (a POSIX system other than Linux):
+// argument 0 as a path, or found on the command search path as the shell
+// found it.
+std::string programFromStartName() {
+  if (startName == nullptr || *startName == '\0') return "";
+  if (strchr(startName, '/') != nullptr) return resolvedPath(startName);
+  std::string found = onCommandPath(startName);
+  return found.empty() ? found : resolvedPath(found.c_str());
+}
+
 // The program file does not change while it runs, and start-up asks for
-// it more than once: it is resolved once.
+// it more than once: it is resolved once.  Linux names it in /proc.
 const std::string& nativeRunningProgram() {
   static const std::string native = [] {
-    char* path = realpath("/proc/self/exe", nullptr);
-    std::string resolved = path ? path : "";
-    free(path);
-    return resolved;
+    std::string resolved = resolvedPath("/proc/self/exe");
+    return resolved.empty() ? programFromStartName() : resolved;
   }();
   return native;
 }
@@ -183,11 +226,6 @@ char* runningProgramFile() {
 
 namespace {
 
-bool isExecutableFile(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
-}
 
 char* absoluteCopy(const std::string& path) {
   char* absolute = realpath(path.c_str(), nullptr);
@@ -213,16 +251,8 @@ char* searchProgramPath(const char* programName) {
     if (isExecutableFile(candidate)) return absoluteCopy(candidate);
   }
   if (isExecutableFile(bareName)) return absoluteCopy(bareName);
-  const char* path = getenv("PATH");
-  while (path != nullptr && *path != '\0') {
-    const char* end = strchr(path, ':');
-    std::string directory(path, end ? static_cast<size_t>(end - path)
-                                    : strlen(path));
-    if (directory.empty()) directory = ".";
-    std::string candidate = directory + "/" + bareName;
-    if (isExecutableFile(candidate)) return absoluteCopy(candidate);
-    path = end ? end + 1 : nullptr;
-  }
+  std::string found = onCommandPath(bareName);
+  if (!found.empty()) return absoluteCopy(found);
   return nullptr;
 }
 
