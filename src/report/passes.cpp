@@ -132,6 +132,10 @@ struct PrintingRun {
   int nextRun = 0;      // the next run to inspect
   int printingRun = 0;  // the run whose lines are printed next
   bool stopping = false;
+  // Who sleeps, so that a thread wakes another only when one waits: a
+  // wake-up costs more than reading a run of files.
+  bool printerWaits = false;
+  int workersWaiting = 0;
   std::vector<std::thread> workers;
 };
 
@@ -154,20 +158,47 @@ void inspectRun(PrintingRun* run, int runIndex) {
     inspectForReport(run->arguments[index], slotOf(run, index));
 }
 
+bool runClaimable(const PrintingRun& run) {
+  return run.nextRun < runCount(run) && run.nextRun < run.printingRun + run.window;
+}
+
+// Inspects the run it claims under the held lock, then marks it ready.
+void inspectClaimed(PrintingRun* run, std::unique_lock<std::mutex>* held) {
+  int runIndex = run->nextRun++;
+  held->unlock();
+  inspectRun(run, runIndex);
+  held->lock();
+  run->ready[static_cast<size_t>(runIndex % run->window)] = 1;
+  if (run->printerWaits) run->runReady.notify_one();
+}
+
 void inspectAhead(PrintingRun* run) {
   std::unique_lock<std::mutex> held(run->lock);
   for (;;) {
+    ++run->workersWaiting;
     run->runFree.wait(held, [run] {
       return run->stopping || run->nextRun >= runCount(*run) ||
-             run->nextRun < run->printingRun + run->window;
+             runClaimable(*run);
     });
+    --run->workersWaiting;
     if (run->stopping || run->nextRun >= runCount(*run)) return;
-    int runIndex = run->nextRun++;
-    held.unlock();
-    inspectRun(run, runIndex);
-    held.lock();
-    run->ready[static_cast<size_t>(runIndex % run->window)] = 1;
-    run->runReady.notify_one();  // only the printing thread waits for it
+    inspectClaimed(run, &held);
+  }
+}
+
+// Until run `runIndex` is ready the printing thread reads runs itself
+// rather than sleep, where one is left to read.
+void awaitRun(PrintingRun* run, int runIndex) {
+  size_t flag = static_cast<size_t>(runIndex % run->window);
+  std::unique_lock<std::mutex> held(run->lock);
+  while (run->ready[flag] == 0) {
+    if (runClaimable(*run)) {
+      inspectClaimed(run, &held);
+      continue;
+    }
+    run->printerWaits = true;
+    run->runReady.wait(held);
+    run->printerWaits = false;
   }
 }
 
@@ -212,18 +243,13 @@ bool printOnThreads(int argumentCount, char** arguments, int threads,
 
   bool failed = false;
   for (int runIndex = 0; runIndex < runCount(run); ++runIndex) {
-    size_t flag = static_cast<size_t>(runIndex % run.window);
-    {
-      std::unique_lock<std::mutex> held(run.lock);
-      run.runReady.wait(held, [&run, flag] { return run.ready[flag] != 0; });
-    }
+    awaitRun(&run, runIndex);
     if (printRun(&run, runIndex, nameWidth)) failed = true;
-    {
-      std::lock_guard<std::mutex> held(run.lock);
-      run.ready[flag] = 0;
-      run.printingRun = runIndex + 1;
-    }
-    run.runFree.notify_one();  // one run is free: one worker takes it
+    std::lock_guard<std::mutex> held(run.lock);
+    run.ready[static_cast<size_t>(runIndex % run.window)] = 0;
+    run.printingRun = runIndex + 1;
+    // One run is free: one worker takes it.
+    if (run.workersWaiting > 0) run.runFree.notify_one();
   }
   setProcessEndHook(nullptr);
   runningPrint = nullptr;
