@@ -89,7 +89,9 @@ inject() {
   shift
   local dir=$e2e_scratch/$name
   mkdir -p "$dir"
-  strace -qq -f -o /dev/null -P "$PWD/$file" "${tampering[@]}" \
+  # LeakSanitizer cannot check a traced process.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -f -o /dev/null -P "$PWD/$file" "${tampering[@]}" \
     "$program" "$@" </dev/null >"$dir/out" 2>"$dir/err"
   echo $? >"$dir/code"
   expect_run "$name" "$dir" "$code" "=$expected" -
@@ -154,8 +156,8 @@ expect_calls() {
 
 if posix_only call_budget "strace counts the POSIX program's calls"; then
   :
-elif [ "${PIXDIM_SANITIZED:-}" = thread ]; then
-  skip call_budget "the thread sanitizer's runtime makes system calls of its own"
+elif [ -n "${PIXDIM_SANITIZED:-}" ]; then
+  skip call_budget "a sanitizer's runtime makes system calls of its own"
 elif ! strace -o /dev/null true >/dev/null 2>&1; then
   skip call_budget "strace is not installed or may not trace here"
 else
