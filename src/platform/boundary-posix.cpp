@@ -268,6 +268,66 @@ void writeNativeText(FILE* stream, const char* bytes, size_t count) {
   fwrite(native.data(), 1, native.size(), stream);
 }
 
+namespace {
+
+// True when all of the text decodes: no byte that is no character, no
+// character cut off at the end.
+bool decodesWhole(iconv_t decode, const char* text, size_t length) {
+  reset(decode);
+  char* input = const_cast<char*>(text);
+  size_t left = length;
+  while (left > 0) {
+    char buffer[1024];
+    char* out = buffer;
+    size_t room = sizeof buffer;
+    if (iconv(decode, &input, &left, &out, &room) == static_cast<size_t>(-1) &&
+        errno != E2BIG)
+      return false;
+  }
+  return true;
+}
+
+bool isUtf8(const char* codeset) {
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
+bool convertFileText(const Direction& inward, const char* codeset,
+                     const char* native, size_t length,
+                     std::string* programText) {
+  if (inward.convert == noConversion || inward.decode == noConversion ||
+      !decodesWhole(inward.decode, native, length))
+    return false;
+  // Editors on Windows begin UTF-8 files with a byte-order mark, which
+  // would otherwise turn the first line into one that begins with "?".
+  static const char byteOrderMark[] = "\xEF\xBB\xBF";
+  if (isUtf8(codeset) && length >= 3 && memcmp(native, byteOrderMark, 3) == 0) {
+    native += 3;
+    length -= 3;
+  }
+  convertInto(inward, native, length, programText);
+  return true;
+}
+
+}  // namespace
+
+bool programTextOfFile(const char* native, size_t length,
+                       std::string* programText) {
+  if (isAscii(native, length) || passesThrough()) return false;
+  return convertFileText(boundary.inward, boundary.codeset.c_str(), native,
+                         length, programText);
+}
+
+bool programTextOfFileIn(const char* codeset, const char* native,
+                         size_t length, std::string* programText) {
+  if (isAscii(native, length) || speaksCodePage932(codeset)) return false;
+  Direction inward = openDirection("CP932", codeset);
+  bool converted =
+      convertFileText(inward, codeset, native, length, programText);
+  if (inward.convert != noConversion) iconv_close(inward.convert);
+  if (inward.decode != noConversion) iconv_close(inward.decode);
+  return converted;
+}
+
 int keyOfNativeCharacter(const unsigned char* bytes, size_t count) {
   if (count == 0) return 0;
   std::string shown =

@@ -17,6 +17,7 @@
 
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
+#include "platform/reader.h"
 
 // The MinGW start-up code would expand wildcard arguments itself; the
 // program expands them, with its own sort, so it must see them as typed.
@@ -26,6 +27,7 @@ int _dowildcard = 0;
 
 const PathStyle nativePathStyle = PathStyle::windows;
 const bool namesStoredAsTyped = false;
+const bool longHelpOptions = false;
 
 // ---- Names across the boundary ----------------------------------------
 
@@ -145,6 +147,15 @@ const char* environmentValue(const char* name) {
   std::string& text = converted[name];
   text = programTextOf(value);
   return text.c_str();
+}
+
+// ---- Configuration files ----------------------------------------------
+
+char* userConfigPath() { return nullptr; }
+
+bool openConfigText(const char* path, ByteReader* reader, std::string*) {
+  openFileReader(path, reader);
+  return readerIsOpen(reader);
 }
 
 // ---- File system ------------------------------------------------------
