@@ -35,8 +35,10 @@ int applyOptionsAndCountFiles(int argumentCount, char** arguments,
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     const char* argument = arguments[index];
+    // Before the test for options: with the switch character "-" they
+    // would be options that mean nothing.
+    answerLongOption(argument, programPath);
     if (!isOptionArgument(argument)) {
-      answerLongOption(argument, programPath);
       ++fileCount;
     } else if (asksForHelp(argument)) {
       showHelp(programPath);

@@ -95,6 +95,20 @@ bool isAscii(const char* text, size_t length) {
   return true;
 }
 
+// One call of iconv through a buffer, whose output is appended to *result
+// when one is given.  Returns what iconv returned, errno kept.
+size_t convertStep(iconv_t descriptor, char** input, size_t* left,
+                   std::string* result) {
+  char buffer[512];
+  char* out = buffer;
+  size_t room = sizeof buffer;
+  size_t status = iconv(descriptor, input, left, &out, &room);
+  int error = errno;
+  if (result != nullptr) result->append(buffer, static_cast<size_t>(out - buffer));
+  errno = error;
+  return status;
+}
+
 // Converts all of the input into *result, which it replaces; every
 // character the target lacks and every byte that is no character becomes
 // one "?".
@@ -107,11 +121,7 @@ void convertInto(const Direction& direction, const char* text, size_t length,
   char* input = const_cast<char*>(text);
   size_t left = length;
   while (left > 0) {
-    char buffer[512];
-    char* out = buffer;
-    size_t room = sizeof buffer;
-    size_t status = iconv(direction.convert, &input, &left, &out, &room);
-    result->append(buffer, static_cast<size_t>(out - buffer));
+    size_t status = convertStep(direction.convert, &input, &left, result);
     if (status != static_cast<size_t>(-1) || errno == E2BIG) continue;
     size_t skip = characterLength(direction.decode, input, left);
     if (skip == 0) skip = 1;
@@ -277,10 +287,8 @@ bool decodesWhole(iconv_t decode, const char* text, size_t length) {
   char* input = const_cast<char*>(text);
   size_t left = length;
   while (left > 0) {
-    char buffer[1024];
-    char* out = buffer;
-    size_t room = sizeof buffer;
-    if (iconv(decode, &input, &left, &out, &room) == static_cast<size_t>(-1) &&
+    if (convertStep(decode, &input, &left, nullptr) ==
+            static_cast<size_t>(-1) &&
         errno != E2BIG)
       return false;
   }

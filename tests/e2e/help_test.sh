@@ -153,6 +153,9 @@ else
 " - --version
   check_help long_version_renamed "$renamed/imgsize" 0 "=pixdim $version
 " - --version
+  check_help long_help_with_dash_switch "$switch/pixdim" 1 help_switch.out - --help
+  check_help long_version_with_dash_switch "$switch/pixdim" 0 "=pixdim $version
+" - --version
   # A file of that name is a file, however it is named.
   long_dir=$e2e_scratch/long_help_file
   mkdir -p "$long_dir"
