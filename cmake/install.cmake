@@ -10,8 +10,10 @@
 # everything lies in one folder: pixdim.exe with pixdim.cfg beside it.
 #
 # The configuration file and the Windows texts are written in UTF-8 under
-# packaging/ and converted to code page 932 at build time, since the
-# program takes them as Shift-JIS bytes.
+# packaging/.  For Windows they are converted to code page 932 at build
+# time, since the program there takes them as Shift-JIS bytes; on Linux the
+# configuration file stays UTF-8, which the program reads in the locale's
+# encoding.
 
 include(GNUInstallDirs)
 
@@ -53,12 +55,11 @@ if(WIN32)
   install(FILES ${pixdim_config} ${pixdim_readme} ${pixdim_license}
           DESTINATION .)
 else()
-  set(pixdim_config ${PIXDIM_GENERATED_DIR}/pixdim.cfg)
+  set(pixdim_config ${PIXDIM_PACKAGING_DIR}/pixdim.cfg)
   set(pixdim_manual ${PIXDIM_GENERATED_DIR}/pixdim.1.gz)
   # The manual page carries the project's version.
   configure_file(${PROJECT_SOURCE_DIR}/doc/pixdim.1.in
                  ${PROJECT_BINARY_DIR}/doc/pixdim.1 @ONLY)
-  pixdim_cp932_text(${PIXDIM_PACKAGING_DIR}/pixdim.cfg ${pixdim_config})
   add_custom_command(OUTPUT ${pixdim_manual}
     COMMAND sh -c "gzip -9 -n -c \"$1\" >\"$2\"" sh
             ${PROJECT_BINARY_DIR}/doc/pixdim.1 ${pixdim_manual}

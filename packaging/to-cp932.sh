@@ -1,7 +1,7 @@
 #!/bin/sh
 # to-cp932.sh [--crlf] SOURCE TARGET: writes the UTF-8 text SOURCE as code
 # page 932 bytes to TARGET, with CR LF line ends when --crlf is given.  The
-# program takes its texts as Shift-JIS bytes and never converts them.
+# Windows program takes its texts as Shift-JIS bytes and never converts them.
 set -eu
 crlf=
 if [ "$1" = --crlf ]; then crlf=1; shift; fi

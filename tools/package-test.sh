@@ -8,7 +8,7 @@
 # - the manual page renders without warnings and lists the options of the
 #   help screen, with its wording;
 # - the Windows zip holds pixdim.exe, pixdim.cfg and a README in code page
-#   932 with CR LF line ends.
+#   932 with CR LF line ends; the Debian package's pixdim.cfg is UTF-8.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -59,6 +59,8 @@ zip=build-package-windows/pixdim-${version}-win64.zip
 samples=(arithmetic_12bit_gray.jpg exif-200dpcm.jpg hopper.jpg lossless_rgb.jpg
          progressive_cmyk.jpg testorig.jpg)
 export LC_ALL=C.UTF-8
+# The per-user configuration file of whoever runs this stays out of it.
+export XDG_CONFIG_HOME=$scratch/config-home
 
 echo "== Debian package"
 expect deb_fields "pixdim $deb_version utils $architecture pixdim developers <pixdim@example.org>" \
@@ -152,8 +154,7 @@ expect installed_config_path_resolves_links \
 point_link() { ln -sfn "$root/etc/pixdim/pixdim.cfg" "$root/usr/lib/pixdim/pixdim.cfg"; }
 point_link
 config=$root/etc/pixdim/pixdim.cfg
-expect_ok example_config_is_cp932 \
-  cmp <(iconv -f UTF-8 -t CP932 packaging/pixdim.cfg) "$config"
+expect_ok example_config_is_utf8 cmp packaging/pixdim.cfg "$config"
 expect example_config_all_comments "" "$(grep -av -e '^#' -e '^$' "$config" || true)"
 run example_config_samples /p "${samples[@]}"
 expect_run example_config_samples 0 "$golden"
@@ -286,7 +287,7 @@ expect zip_readme_text \
   "$(iconv -f CP932 -t UTF-8 "$folder/README.txt" | tr -d '\r')"
 expect_ok zip_config_is_cp932_crlf is_cp932_crlf "$folder/pixdim.cfg"
 expect_ok zip_config_matches_linux_config \
-  cmp <(tr -d '\r' <"$folder/pixdim.cfg") "$pristine"
+  cmp <(tr -d '\r' <"$folder/pixdim.cfg" | iconv -f CP932 -t UTF-8) "$pristine"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

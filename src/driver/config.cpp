@@ -1,5 +1,5 @@
-// The configuration file beside the program: the program's own path, the
-// line reader, the expansion of environment variables, applying the option
+// The configuration files, beside the program and the user's own: the
+// program's own path, the line reader, the expansion of environment variables, applying the option
 // lines and listing them for the help screen.
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "text/text.h"
 
 const char* (*configEnvironment)(const char* name) = environmentValue;
+char* (*configUserPath)() = userConfigPath;
 
 namespace {
 
@@ -49,6 +50,7 @@ bool endsLine(int character) {
 // One pass over the lines of an open configuration file.
 struct ConfigReader {
   ByteReader file;
+  std::string text;  // the file converted to the program's text, if it was
   char* line = nullptr;
   char* work = nullptr;
   size_t nameLimit = 0;
@@ -75,9 +77,7 @@ void closeConfigReader(ConfigReader* reader) {
 
 // Opens the file at `path`; false when there is none to read.
 bool openConfigReader(ConfigReader* reader, const char* path) {
-  int32_t attributes = openFileReader(path, &reader->file);
-  (void)attributes;  // a directory or a missing file leaves it closed
-  return readerIsOpen(&reader->file);
+  return openConfigText(path, &reader->file, &reader->text);
 }
 
 // Reads up to the next non-empty line and expands its variables.
@@ -278,14 +278,19 @@ int whiteSpaceKind(const char* text) {
 
 // ---- Applying and listing ----------------------------------------------
 
-void loadConfigFile(const char* programPath, char* switchChar) {
-  char* configPath = configPathOf(programPath);
-  if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
+bool configFileOpens(const char* path) {
+  ByteReader file;
+  openFileReader(path, &file);
+  bool opens = readerIsOpen(&file);
+  closeReader(&file);
+  return opens;
+}
+
+namespace {
+
+void applyConfigFile(const char* configPath, char* switchChar) {
   ConfigReader reader;
-  if (!openConfigReader(&reader, configPath)) {
-    free(configPath);
-    return;
-  }
+  if (!openConfigReader(&reader, configPath)) return;
   takeBuffers(&reader, applyWorkSize);
   reader.nameLimit = applyNameLimit;
 
@@ -296,7 +301,19 @@ void loadConfigFile(const char* programPath, char* switchChar) {
   }
   closeConfigReader(&reader);
   stopOnFault(status, configPath, reader.lineNumber);
+}
+
+}  // namespace
+
+void loadConfigFile(const char* programPath, char* switchChar) {
+  char* configPath = configPathOf(programPath);
+  if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
+  applyConfigFile(configPath, switchChar);
   free(configPath);
+  char* userPath = configUserPath();
+  if (userPath == nullptr) return;
+  applyConfigFile(userPath, switchChar);
+  free(userPath);
 }
 
 void listConfigOptions(const char* configPath, char switchChar) {

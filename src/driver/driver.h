@@ -87,10 +87,19 @@ char* locateProgramPath(const char* invokedName);
 // by "cfg" (or ".cfg" appended).  A new heap string; null when out of memory.
 char* configPathOf(const char* programPath);
 
-// Applies the option lines of the configuration file beside the program;
-// the key line "switch" may change `switchChar`.  A faulty file or a
-// shortage of memory ends the process through fatalStop.
+// Applies the option lines of the configuration file beside the program,
+// then those of the per-user file (configUserPath), so that the user's
+// lines win; a key line "switch" may change `switchChar` for the lines
+// after it, in either file.  A faulty file or a shortage of memory ends the
+// process through fatalStop.
 void loadConfigFile(const char* programPath, char* switchChar);
+
+// The per-user configuration file (userConfigPath); tests replace it.
+extern char* (*configUserPath)();
+
+// True when the configuration file at `path` opens: a file that does not
+// is no configuration.
+bool configFileOpens(const char* path);
 
 // Writes the file's option lines to standard output as one line, or the
 // no-file message.  Stops through fatalStop like loadConfigFile.

@@ -17,6 +17,17 @@ bool asksForHelp(const char* argument) {
   return argument[1] == '?' || equalNoCase(argument + 1, "help");
 }
 
+// "--help" and "--version", where the platform knows them and no file of
+// that name exists, end the process with the help screen or the version.
+void answerLongOption(const char* argument, const char* programPath) {
+  if (!longHelpOptions || argument[0] != '-' || argument[1] != '-') return;
+  bool help = equalText(argument, "--help");
+  if (!help && !equalText(argument, "--version")) return;
+  if (queryFileAttributes(argument) != -1) return;
+  if (help) showHelp(programPath);
+  showVersionLine();
+}
+
 // Walks the arguments once: applies the options (a help request ends the
 // process there) and counts the file arguments.
 int applyOptionsAndCountFiles(int argumentCount, char** arguments,
@@ -24,6 +35,9 @@ int applyOptionsAndCountFiles(int argumentCount, char** arguments,
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     const char* argument = arguments[index];
+    // Before the test for options: with the switch character "-" they
+    // would be options that mean nothing.
+    answerLongOption(argument, programPath);
     if (!isOptionArgument(argument)) {
       ++fileCount;
     } else if (asksForHelp(argument)) {

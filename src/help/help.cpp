@@ -271,16 +271,26 @@ void writeExitCodes() {
   writeLine("");
 }
 
-// The configuration file as loadConfigFile reads it, its option lines and
-// the switch characters in force.
-void writeConfiguration(const char* programPath) {
-  char* configPath = configPathOf(programPath);
-  if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
+void writeConfigListing(const char* configPath) {
   writeFormatted(OutputStream::standardOutput, "・設定ファイル=%s\n",
                  configPath);
   writeText("・現在設定=");
   listConfigOptions(configPath, settings.switchChar);
+}
+
+// The configuration files as loadConfigFile reads them, in the order it
+// applies them: every one that is there, or the file beside the program
+// when none is; then the switch characters in force.
+void writeConfiguration(const char* programPath) {
+  char* configPath = configPathOf(programPath);
+  if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
+  char* userPath = configUserPath();
+  bool userFileOpens = userPath != nullptr && configFileOpens(userPath);
+  if (!userFileOpens || configFileOpens(configPath))
+    writeConfigListing(configPath);
+  if (userFileOpens) writeConfigListing(userPath);
   free(configPath);
+  free(userPath);
   char alternative = settings.switchChar;
   if (alternative == '/') {
     writeLine("・スイッチ文字= / のみが使用可能。");
@@ -355,6 +365,12 @@ char* programBaseName(const char* programPath, PathStyle style) {
   if (programPath == nullptr || *programPath == '\0') return nullptr;
   return style == PathStyle::windows ? windowsBaseName(programPath)
                                      : posixBaseName(programPath);
+}
+
+void showVersionLine() {
+  writeFormatted(OutputStream::standardOutput, "%s %s\n", productName,
+                 programVersion);
+  endProcess(0);
 }
 
 void showHelp(const char* programPath) {

@@ -14,6 +14,10 @@ extern const char* const programVersion;  // the project's version
 // with exit code 1.
 [[noreturn]] void showHelp(const char* programPath);
 
+// Writes one line with the program's name and version, "pixdim 1.16", to
+// standard output and ends the process with exit code 0.
+[[noreturn]] void showVersionLine();
+
 // The date the program was built, as yyyy-mm-dd, in a static buffer.
 const char* buildDate();
 

@@ -103,6 +103,20 @@ bool isAscii(const char* text, size_t length) {
   return true;
 }
 
+// One call of iconv through a buffer, whose output is appended to *result
+// when one is given.  Returns what iconv returned, errno kept.
+size_t convertStep(iconv_t descriptor, char** input, size_t* left,
+                   std::string* result) {
+  char buffer[512];
+  char* out = buffer;
+  size_t room = sizeof buffer;
+  size_t status = iconv(descriptor, input, left, &out, &room);
+  int error = errno;
+  if (result != nullptr) result->append(buffer, static_cast<size_t>(out - buffer));
+  errno = error;
+  return status;
+}
+
 // Converts all of the input into *result, which it replaces; every
 // character the target lacks and every byte that is no character becomes
 // one "?", whose offset in the result is appended to *lostAt when given.
@@ -115,11 +129,7 @@ void convertInto(const Direction& direction, const char* text, size_t length,
   char* input = const_cast<char*>(text);
   size_t left = length;
   while (left > 0) {
-    char buffer[512];
-    char* out = buffer;
-    size_t room = sizeof buffer;
-    size_t status = iconv(direction.convert, &input, &left, &out, &room);
-    result->append(buffer, static_cast<size_t>(out - buffer));
+    size_t status = convertStep(direction.convert, &input, &left, result);
     if (status != static_cast<size_t>(-1) || errno == E2BIG) continue;
     size_t skip = characterLength(direction.decode, input, left);
     if (skip == 0) skip = 1;
@@ -365,6 +375,64 @@ WriteOutcome writeNativeName(OutputStream stream, const char* name,
     start = end + 1;
   }
   return outcome;
+}
+
+namespace {
+
+// True when all of the text decodes: no byte that is no character, no
+// character cut off at the end.
+bool decodesWhole(iconv_t decode, const char* text, size_t length) {
+  reset(decode);
+  char* input = const_cast<char*>(text);
+  size_t left = length;
+  while (left > 0) {
+    if (convertStep(decode, &input, &left, nullptr) ==
+            static_cast<size_t>(-1) &&
+        errno != E2BIG)
+      return false;
+  }
+  return true;
+}
+
+bool isUtf8(const char* codeset) {
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
+bool convertFileText(const Direction& inward, const char* codeset,
+                     const char* native, size_t length,
+                     std::string* programText) {
+  if (inward.convert == noConversion || inward.decode == noConversion ||
+      !decodesWhole(inward.decode, native, length))
+    return false;
+  // Editors on Windows begin UTF-8 files with a byte-order mark, which
+  // would otherwise turn the first line into one that begins with "?".
+  static const char byteOrderMark[] = "\xEF\xBB\xBF";
+  if (isUtf8(codeset) && length >= 3 && memcmp(native, byteOrderMark, 3) == 0) {
+    native += 3;
+    length -= 3;
+  }
+  convertInto(inward, native, length, programText);
+  return true;
+}
+
+}  // namespace
+
+bool programTextOfFile(const char* native, size_t length,
+                       std::string* programText) {
+  if (isAscii(native, length) || passesThrough()) return false;
+  return convertFileText(boundary.inward, boundary.codeset.c_str(), native,
+                         length, programText);
+}
+
+bool programTextOfFileIn(const char* codeset, const char* native,
+                         size_t length, std::string* programText) {
+  if (isAscii(native, length) || speaksCodePage932(codeset)) return false;
+  Direction inward = openDirection("CP932", codeset);
+  bool converted =
+      convertFileText(inward, codeset, native, length, programText);
+  if (inward.convert != noConversion) iconv_close(inward.convert);
+  if (inward.decode != noConversion) iconv_close(inward.decode);
+  return converted;
 }
 
 int keyOfNativeCharacter(const unsigned char* bytes, size_t count) {

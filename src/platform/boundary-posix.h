@@ -32,6 +32,19 @@ bool standsForLostCharacter(const char* programText, size_t index);
 // or a locale that speaks code page 932), so that it needs no conversion.
 bool isProgramText(const char* native);
 
+// The bytes of a text file (a configuration file) as the program's text:
+// true, with *programText set, when they are text of the locale's encoding
+// that needs converting, every character code page 932 lacks becoming "?"
+// and a UTF-8 byte-order mark at the start left out.  False, leaving
+// *programText alone, when the bytes are read as they are: ASCII, a locale
+// that speaks code page 932, or bytes that are no text of the locale.
+bool programTextOfFile(const char* native, size_t length,
+                       std::string* programText);
+
+// The same for text in `codeset`, whatever the locale; for tests.
+bool programTextOfFileIn(const char* codeset, const char* native,
+                         size_t length, std::string* programText);
+
 // The native spelling of a path the program hands to the file system.
 std::string nativePathOf(const char* programPath);
 

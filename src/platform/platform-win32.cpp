@@ -20,6 +20,7 @@
 
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
+#include "platform/reader.h"
 #include "text/text.h"
 
 // The MinGW start-up code would expand wildcard arguments itself; the
@@ -30,6 +31,7 @@ int _dowildcard = 0;
 
 const PathStyle nativePathStyle = PathStyle::windows;
 const bool namesStoredAsTyped = false;
+const bool longHelpOptions = false;
 
 // ---- Names across the boundary ----------------------------------------
 
@@ -186,6 +188,15 @@ const char* environmentValue(const char* name) {
   std::string& text = converted[name];
   text = programTextOf(value);
   return text.c_str();
+}
+
+// ---- Configuration files ----------------------------------------------
+
+char* userConfigPath() { return nullptr; }
+
+bool openConfigText(const char* path, ByteReader* reader, std::string*) {
+  openFileReader(path, reader);
+  return readerIsOpen(reader);
 }
 
 // ---- File system ------------------------------------------------------

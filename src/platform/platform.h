@@ -66,6 +66,31 @@ char* searchProgramPath(const char* bareName);
 // The result stays valid until the environment changes.
 const char* environmentValue(const char* name);
 
+// True where "--help" and "--version" are the usual requests for the help
+// screen and the version (POSIX): an argument spelled so that names no
+// file asks for them.  On Windows they are file names like any other.
+extern const bool longHelpOptions;
+
+// ---- Configuration files ----------------------------------------------
+
+struct ByteReader;
+
+// The per-user configuration file, applied after the one beside the
+// program: on POSIX $XDG_CONFIG_HOME/pixdim/pixdim.cfg, or
+// $HOME/.config/pixdim/pixdim.cfg where XDG_CONFIG_HOME is unset, empty or
+// not an absolute path.  A new heap string (release with free); null where
+// there is none: on Windows, which keeps the file beside the program alone,
+// and where no home directory is known.
+char* userConfigPath();
+
+// Opens the configuration file at `path` (a program text) into `reader`;
+// false when it does not open.  On POSIX a file that is valid text of the
+// locale's encoding is read converted to code page 932, from `text`, which
+// must outlive the reader; a file that is not (or a locale that speaks code
+// page 932) is read as its bytes.  Windows reads every file as its bytes.
+// A read that fails ends the text there, as it would in the file.
+bool openConfigText(const char* path, ByteReader* reader, std::string* text);
+
 // ---- File system ------------------------------------------------------
 
 // Attribute bits of a path as the file system reports them (0x10 directory,

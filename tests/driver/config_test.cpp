@@ -40,15 +40,26 @@ const char* fakeEnvironment(const char* name) {
   return nullptr;
 }
 
+// The per-user file the tests name; empty for none.
+std::string fakeUserFile;
+
+char* fakeUserPath() {
+  return fakeUserFile.empty() ? nullptr : duplicateString(fakeUserFile.c_str());
+}
+
 class ConfigFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     settings = Settings{};
     fakeVariables.clear();
     configEnvironment = fakeEnvironment;
+    fakeUserFile.clear();
+    configUserPath = fakeUserPath;
   }
   void TearDown() override {
     configEnvironment = environmentValue;
+    configUserPath = userConfigPath;
+    fakeUserFile.clear();
     fakeVariables.clear();
     settings = Settings{};
   }
@@ -472,6 +483,40 @@ TEST_F(ConfigFixture, AppliesOptionLinesAndTheKeyLine) {
   }
 }
 
+// The file beside the program first, then the user's: the user's lines
+// win, and a key line in either holds for every line after it.
+TEST_F(ConfigFixture, AppliesTheUserFileAfterTheOneBesideTheProgram) {
+  struct UserCase {
+    const char* label;
+    const char* besideProgram;  // null: no such file
+    const char* user;           // null: no such file
+    char expectedSwitch;
+    bool pauseOutput;
+    bool alignColumns;
+  } cases[] = {
+      {"user file alone", nullptr, "/p\n", '/', false, true},
+      {"user lines win", "/p\n/ag\n", "/p-\n", '/', true, false},
+      {"key beside the program holds in the user file", "switch=-\n",
+       "-p\n", '-', false, true},
+      {"key in the user file", "/ag\n", "switch=+\n+p\n", '+', false, false},
+      {"user key changes the switch after the first file", "-p\n",
+       "switch=-\n", '-', true, true},
+  };
+  fakeUserFile = directory.file("user.cfg");
+  for (const UserCase& row : cases) {
+    SCOPED_TRACE(row.label);
+    settings = Settings{};
+    fs::remove(configFile());
+    fs::remove(fakeUserFile);
+    if (row.besideProgram != nullptr) writeConfig(row.besideProgram);
+    if (row.user != nullptr) directory.write("user.cfg", row.user);
+    loadConfigFile(programPath().c_str(), &settings.switchChar);
+    EXPECT_EQ(settings.switchChar, row.expectedSwitch);
+    EXPECT_EQ(settings.pauseOutput, row.pauseOutput);
+    EXPECT_EQ(settings.alignColumns, row.alignColumns);
+  }
+}
+
 TEST_F(ConfigFixture, LineOf10240BytesIsKept) {
   // The "d" is byte 10240 of the first line and byte 10241 of the second.
   load("/V=" + std::string(10236, '?') + "d\n");
@@ -607,6 +652,13 @@ TEST_F(ConfigDeathTest, LoadingStopsOnAFaultyFile) {
     expectStop([&] { loadConfigFile(programPath().c_str(), &settings.switchChar); },
                stopText(row.fault, configFile(), row.lineNumber));
   }
+}
+
+TEST_F(ConfigDeathTest, AFaultyUserFileStopsNamingIt) {
+  writeConfig("/p\n");
+  fakeUserFile = directory.write("user.cfg", "/ag\n\n# \x7f\n");
+  expectStop([&] { loadConfigFile(programPath().c_str(), &settings.switchChar); },
+             stopText(Fault::forbidden, fakeUserFile, 3));
 }
 
 TEST_F(ConfigDeathTest, ListingStopsOnAFaultyFile) {

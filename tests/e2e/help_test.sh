@@ -21,9 +21,11 @@ program_copy() {
 normalise_help() {
   local escaped date='[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]'
   escaped=$(native_path "$2" | sed 's/[][\.*^$/&]/\\&/g')
+  local user_escaped
+  user_escaped=$(native_path "$XDG_CONFIG_HOME" | sed 's/[][\.*^$/&]/\\&/g')
   LC_ALL=C sed -i \
     -e "2s/^\\(pixdim Version [^ ]*  \\)$date\$/\\1BUILD-DATE/" \
-    -e "s|$escaped[\\\\/]|PROGDIR/|g" "$1/out"
+    -e "s|$escaped[\\\\/]|PROGDIR/|g" -e "s|$user_escaped/|USERDIR/|g" "$1/out"
 }
 
 # check_help NAME PROGRAM CODE OUT ERR ARGS...: like check, for the copy
@@ -68,6 +70,108 @@ switch=$(program_copy switch pixdim 'switch=-
 ')
 check_help help_config_switch "$switch/pixdim$exe_suffix" 1 help_switch.out - '/?'
 check_help help_config_switch_dash "$switch/pixdim$exe_suffix" 1 help_switch.out - '-?'
+
+# with_config_rows NAME ROWS: golden/help_default.out with its rows on the
+# configuration files (and, when ROWS hold them, on the switch character)
+# replaced by ROWS (UTF-8, "\n" line ends), as the golden file NAME in the
+# scratch folder.  Prints NAME relative to golden/, as check_help takes it.
+with_config_rows() {
+  local file=$e2e_scratch/golden-$1.out
+  ROWS=$2 awk '/^・設定ファイル=/ { printf "%s", ENVIRON["ROWS"]; next }
+                /^・現在設定=/ { next }
+                /^・スイッチ文字=/ && index(ENVIRON["ROWS"], "・スイッチ文字=") { next }
+                { print }' \
+    "$GOLDEN_DIR/help_default.out" >"$file"
+  realpath --relative-to="$GOLDEN_DIR" "$file"
+}
+
+# The per-user file is listed after the file beside the program, both with
+# the switch character in force at the end; alone, it is listed alone.
+user_config=$XDG_CONFIG_HOME/pixdim/pixdim.cfg
+if [ "$PIXDIM_TARGET" = windows ]; then
+  mkdir -p "$(dirname "$user_config")"
+  printf '/ag\n' >"$user_config"
+  check_help help_user_file_ignored_on_windows "$plain/pixdim$exe_suffix" 1 \
+    help_default.out - '/?'
+  rm -f "$user_config"
+else
+  mkdir -p "$(dirname "$user_config")"
+  printf '/ag\n-p ; listed with the final switch\n' >"$user_config"
+  check_help help_user_file_alone "$plain/pixdim" 1 "$(with_config_rows user_alone \
+    "・設定ファイル=USERDIR/pixdim/pixdim.cfg
+・現在設定=/ag
+")" - '/?'
+  printf 'switch=-\n/p ; a note\n' >"$user_config"
+  check_help help_both_files "$options/pixdim" 1 "$(with_config_rows both \
+    "・設定ファイル=PROGDIR/pixdim.cfg
+・現在設定=/p- \"/v=a -c\" /rate
+・設定ファイル=USERDIR/pixdim/pixdim.cfg
+・現在設定=/p
+・スイッチ文字= / 及び - が使用可能。
+  /p と -p は意味が同じになります。
+  /v/p と -v -p は意味が同じになります。
+  -スイッチではオプションの区切に空白が必須です。
+")" - '/?'
+  rm -f "$user_config"
+fi
+
+# The listing shows a Shift-JIS file's lines in the locale's encoding, and
+# a UTF-8 file's as well where the locale is UTF-8.
+japanese_rows="・設定ファイル=PROGDIR/pixdim.cfg
+・現在設定=\"/p- 色数\" /v+c
+"
+sjis=$(program_copy sjis pixdim)
+printf '# 色数の表示\r\n/p- 色数\r\n/v+c ; 色数\r\n' | iconv -f UTF-8 -t CP932 >"$sjis/pixdim.cfg"
+check_help help_shift_jis_listing "$sjis/pixdim$exe_suffix" 1 \
+  "$(with_config_rows sjis "$japanese_rows")" - '/?'
+if ! posix_only help_utf8_listing "the Windows program reads Shift-JIS alone" &&
+   [ "$program_encoding" = UTF-8 ]; then
+  utf8=$(program_copy utf8 pixdim '# 色数の表示
+/p- 色数
+/v+c ; 色数
+')
+  check_help help_utf8_listing "$utf8/pixdim" 1 \
+    "$(with_config_rows utf8 "$japanese_rows")" - '/?'
+  with_locale ja_JP.UTF-8 check_help help_utf8_listing_ja_JP.UTF-8 "$utf8/pixdim" 1 \
+    "$(with_config_rows utf8 "$japanese_rows")" - '/?'
+fi
+
+# ---- --help and --version --------------------------------------------
+
+version=$(sed -n 's/^project(pixdim VERSION \([0-9.]*\).*/\1/p' "$E2E_DIR/../../CMakeLists.txt")
+if [ "$PIXDIM_TARGET" = windows ]; then
+  # On Windows they are file names like any other.
+  check_help long_help_is_a_file "$plain/pixdim$exe_suffix" 2 "=--help:存在せず
+" - --help
+  check_help long_version_is_a_file "$plain/pixdim$exe_suffix" 2 "=--version:存在せず
+" - --version
+else
+  check_help long_help "$plain/pixdim" 1 help_default.out - --help
+  check_help long_help_after_files "$plain/pixdim" 1 help_default.out - \
+    missing.jpg --help other.jpg
+  check_help long_version "$plain/pixdim" 0 "=pixdim $version
+" - --version
+  check_help long_version_renamed "$renamed/imgsize" 0 "=pixdim $version
+" - --version
+  check_help long_help_with_dash_switch "$switch/pixdim" 1 help_switch.out - --help
+  check_help long_version_with_dash_switch "$switch/pixdim" 0 "=pixdim $version
+" - --version
+  # A file of that name is a file, however it is named.
+  long_dir=$e2e_scratch/long_help_file
+  mkdir -p "$long_dir"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "$long_dir/--help"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "$long_dir/--version"
+  for run in file_dot_help=./--help file_help=--help \
+             file_dot_version=./--version file_version=--version; do
+    label=${run%%=*} name=${run#*=}
+    (cd "$long_dir" && run_program "$e2e_scratch/$label" "$name")
+    expect_run "$label" "$e2e_scratch/$label" 0 \
+      "=$name 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+" -
+  done
+  check_help long_help_word_with_case "$plain/pixdim" 2 "=--HELP:存在せず
+" - --HELP
+fi
 
 # ---- On a console: the page breaks ----------------------------------
 

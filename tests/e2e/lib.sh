@@ -36,7 +36,24 @@ skip_all() {
   exit 77
 }
 
-if ! locale -a 2>/dev/null | grep -qix "$(echo "$PIXDIM_LOCALE" | sed 's/UTF-8$/utf8/I')"; then
+# locale_installed LOCALE: true when LOCALE can be used here.
+locale_installed() {
+  locale -a 2>/dev/null | grep -qix "$(echo "$1" | sed 's/UTF-8$/utf8/I')"
+}
+
+# encoding_of LOCALE: the encoding the POSIX program speaks in LOCALE, as
+# iconv names it.
+encoding_of() {
+  local charmap
+  charmap=$(LC_ALL=$1 locale charmap 2>/dev/null)
+  case $charmap in
+    ANSI_X3.4-1968 | "") echo UTF-8 ;;
+    SHIFT_JIS) echo CP932 ;;
+    *) echo "$charmap" ;;
+  esac
+}
+
+if ! locale_installed "$PIXDIM_LOCALE"; then
   skip_all "the locale $PIXDIM_LOCALE is not installed"
 elif [ "$PIXDIM_TARGET" = windows ]; then
   # Wine's own locale sets the system's ANSI code page; the program writes
@@ -45,11 +62,7 @@ elif [ "$PIXDIM_TARGET" = windows ]; then
   [ "$PIXDIM_LOCALE" = C.UTF-8 ] || export PIXDIM_WINE_LOCALE=$PIXDIM_LOCALE
 else
   export LC_ALL=$PIXDIM_LOCALE
-  program_encoding=$(LC_ALL=$PIXDIM_LOCALE locale charmap 2>/dev/null)
-  case $program_encoding in
-    ANSI_X3.4-1968 | "") program_encoding=UTF-8 ;;
-    SHIFT_JIS) program_encoding=CP932 ;;
-  esac
+  program_encoding=$(encoding_of "$PIXDIM_LOCALE")
 fi
 
 # The Windows program's file name ends in .exe; its console writes CR LF
@@ -65,6 +78,22 @@ posix_only() {
   return 0
 }
 
+# with_locale LOCALE COMMAND...: runs COMMAND (a check) with the POSIX
+# program in LOCALE and its texts compared in that locale's encoding; a
+# skip line when LOCALE is not installed.
+with_locale() {
+  local wanted=$1
+  shift
+  if ! locale_installed "$wanted"; then
+    skip "${2:-$1}" "the locale $wanted is not installed"
+    return 0
+  fi
+  local -x LC_ALL=$wanted
+  local program_encoding
+  program_encoding=$(encoding_of "$wanted")
+  "$@"
+}
+
 # native_path PATH: PATH as the program under test spells it.
 native_path() {
   if [ "$PIXDIM_TARGET" = windows ]; then
@@ -78,6 +107,10 @@ e2e_passed=0
 e2e_failed=0
 e2e_scratch=$(mktemp -d "${TMPDIR:-/tmp}/pixdim-e2e.XXXXXX")
 trap 'rm -rf "$e2e_scratch"' EXIT
+# The per-user configuration file of whoever runs the tests stays out of
+# them: the program looks for one in an empty folder unless a test puts
+# one there.
+export XDG_CONFIG_HOME=$e2e_scratch/config-home
 
 # to_program FILE: the file's UTF-8 text in the program's encoding.
 to_program() { iconv -f UTF-8 -t "$program_encoding" "$1"; }

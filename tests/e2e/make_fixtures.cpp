@@ -83,6 +83,16 @@ void writeFailures() {
   JpegBuilder cut;
   cut.soi().jfif().dqt().sof(0, 8, 480, 640, 3);
   write("cut_frame.jpg", cut.prefix(cut.size() - 12));  // inside X
+  // JPEG-LS: its frame marker (0xF7) is none of the thirteen that end the
+  // walk, which then never finds a frame.
+  JpegBuilder jpegLs;
+  jpegLs.soi().sof(0x37, 8, 16, 16, 3);
+  write("jpeg_ls.jpg", padded(jpegLs, 400));
+  // A second start-of-image has no length; read as one, it leads the walk
+  // astray.
+  JpegBuilder secondStart;
+  secondStart.soi().jfif().soi().dqt().sof(0, 8, 480, 640, 3);
+  write("second_soi.jpg", padded(secondStart, 600));
 }
 
 }  // namespace

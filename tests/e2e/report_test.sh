@@ -79,10 +79,82 @@ if [ "$PIXDIM_TARGET" = windows ]; then
 " - /ag "${drive}photo?.jpg"
 fi
 
+# ---- The README's claims ----------------------------------------------
+
+readme=$E2E_DIR/../../README.md
+
+# The warnings table: for every row, a file that draws the warning is
+# reported with its line by default exactly when the row says so, with
+# its /V letter alone on, and without it when every other letter is on;
+# the exit code is 2 every time.
+# Each warning and the files here that draw it; a socket exists but does
+# not open.  (A blank follows every Japanese word, so that the script
+# parses in a Shift-JIS locale too.)
+socket=
+if [ "$PIXDIM_TARGET" = posix ] && command -v python3 >/dev/null &&
+   python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \
+     "$e2e_scratch/a_socket" 2>/dev/null; then
+  socket=$e2e_scratch/a_socket
+fi
+warning_cases="存在せず missing.jpg
+アクセス不能 $socket
+読込失敗 no_frame.jpg cut_frame.jpg jpeg_ls.jpg second_soi.jpg
+空のファイル empty.jpg
+異種ファイル not_jpeg.jpg"
+rows=$(LC_ALL=C.UTF-8 sed -n 's/^| `\([^`]*\)` | [^|]* | `\([a-z]\)` | \(yes\|no\) |$/\1 \2 \3/p' "$readme")
+while read -r word letter shown; do
+  files=$(printf '%s\n' "$warning_cases" | LC_ALL=C awk -v word="$word" \
+    '$1 == word { $1 = ""; print }')
+  if [ -z "$files" ]; then
+    skip "readme_warning_$letter" "no file here draws the warning $word"
+    continue
+  fi
+  others=$(echo xezd | tr -d "$letter")
+  for file in $files; do
+    line="$file:$word
+"
+    default_line=
+    [ "$shown" = yes ] && default_line=$line
+    name=readme_warning_$(basename "$file")
+    check "${name}_default" 2 "=$default_line" - "$file"
+    check "${name}_letter_$letter" 2 "=$line" - "/V=$letter" "$file"
+    check "${name}_others_$others" 2 - - "/V=$others" "$file"
+  done
+done <<<"$rows"
+# Every warning is in the table, and nothing else.
+if [ "$(printf '%s\n' "$rows" | cut -d' ' -f1)" = \
+     "$(printf '%s\n' "$warning_cases" | cut -d' ' -f1)" ]; then
+  record readme_warnings_listed 1
+else
+  echo "FAIL readme_warnings_listed: the table lists $(printf '%s\n' "$rows" | cut -d' ' -f1 | tr '\n' ' ')"
+  record readme_warnings_listed 0
+fi
+
 if [ -d "$PIXDIM_SAMPLES" ]; then
   cd "$PIXDIM_SAMPLES" || exit 1
   check samples 0 report_samples.out - \
     arithmetic_12bit_gray.jpg exif-200dpcm.jpg hopper.jpg lossless_rgb.jpg \
     progressive_cmyk.jpg testorig.jpg
+
+  # Every example run of the README ("    $ pixdim ARGS" and the indented
+  # lines under it), in samples/; a warning line makes the exit code 2.
+  examples=$e2e_scratch/readme-examples
+  mkdir -p "$examples"
+  LC_ALL=C.UTF-8 awk -v dir="$examples" '
+    /^    \$ pixdim / { n++; print substr($0, 14) >(dir "/" n ".args"); printf "" >(dir "/" n ".out"); inside = 1; next }
+    inside && /^    [^$]/ { print substr($0, 5) >>(dir "/" n ".out"); next }
+    { inside = 0 }
+  ' "$readme"
+  count=0
+  for arguments in "$examples"/*.args; do
+    count=$((count + 1))
+    expected=${arguments%.args}.out
+    read -ra words <"$arguments"
+    code=0
+    LC_ALL=C.UTF-8 grep -qE ':(存在せず|アクセス不能|読込失敗|空のファイル|異種ファイル)$' "$expected" && code=2
+    check "readme_example_$(basename "${arguments%.args}")" "$code" "=$(cat "$expected")
+" - "${words[@]}"
+  done
+  [ "$count" -ge 2 ] || { echo "FAIL readme_examples: only $count found"; record readme_examples 0; }
 fi
 finish
