@@ -3,10 +3,13 @@
 
 #include <cstdlib>
 
-#include "driver/driver.h"
+#include "driver/config.h"
+#include "driver/flow.h"
+#include "driver/options.h"
 #include "help/help.h"
 #include "platform/platform.h"
 #include "report/report.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 namespace {
@@ -27,7 +30,7 @@ int applyOptionsAndCountFiles(int argumentCount, char** arguments,
     if (!isOptionArgument(argument)) {
       ++fileCount;
     } else if (asksForHelp(argument)) {
-      showHelp(programPath);
+      showHelp(programPath, listConfigOptions);
     } else {
       parseOption(argument);
     }
@@ -43,12 +46,6 @@ bool onlySizeShown() {
 
 }  // namespace
 
-bool isOptionArgument(const char* argument) {
-  if (argument[0] == '\0') return false;
-  if (argument[0] == settings.switchChar && argument[0] != '/') return true;
-  return argument[0] == '/' && !argumentNamesPath(argument);
-}
-
 int runProgram(int argumentCount, char** arguments) {
   char* programPath = locateProgramPath(arguments[0]);
   if (programPath == nullptr) programPath = runningProgramFile();
@@ -59,7 +56,7 @@ int runProgram(int argumentCount, char** arguments) {
 
   int fileCount =
       applyOptionsAndCountFiles(argumentCount, arguments, programPath);
-  if (fileCount == 0) showHelp(programPath);
+  if (fileCount == 0) showHelp(programPath, listConfigOptions);
 
   resultPagerStart(settings.pauseOutput, 1);
   if (settings.pauseOutput) pagerAfterOutput(80, pagerPrompt);

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
 #include "help/version.h"
 #include "platform/platform.h"
 #include "report/report.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 const char* const programVersion = PIXDIM_VERSION;
@@ -273,13 +273,14 @@ void writeExitCodes() {
 
 // The configuration file as loadConfigFile reads it, its option lines and
 // the switch characters in force.
-void writeConfiguration(const char* programPath) {
+void writeConfiguration(const char* programPath,
+                        ConfigOptionsLister listOptions) {
   char* configPath = configPathOf(programPath);
   if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
   writeFormatted(OutputStream::standardOutput, "・設定ファイル=%s\n",
                  configPath);
   writeText("・現在設定=");
-  listConfigOptions(configPath, settings.switchChar);
+  listOptions(configPath, settings.switchChar);
   free(configPath);
   char alternative = settings.switchChar;
   if (alternative == '/') {
@@ -357,7 +358,7 @@ char* programBaseName(const char* programPath, PathStyle style) {
                                      : posixBaseName(programPath);
 }
 
-void showHelp(const char* programPath) {
+void showHelp(const char* programPath, ConfigOptionsLister listOptions) {
   helpPagerStart(1);
   if (programPath == nullptr) programPath = "";
   char* baseName = programBaseName(programPath);
@@ -371,7 +372,7 @@ void showHelp(const char* programPath) {
   writeRows(jpegRows, name);
   writeRows(noteRows, name);
   writeRows(configurationHeadRows, name);
-  writeConfiguration(programPath);
+  writeConfiguration(programPath, listOptions);
   helpPagerPause(pagerPrompt);
   writeLine("");
   writeRows(exampleRows, name);

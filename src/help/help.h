@@ -9,10 +9,16 @@
 // The program's version as the banner shows it.
 extern const char* const programVersion;  // the project's version
 
+// Writes the option lines of the configuration file at `configPath` to
+// standard output as one line (listConfigOptions of the driver).
+using ConfigOptionsLister = void (*)(const char* configPath, char switchChar);
+
 // Writes the help screen for the program at `programPath` to standard
 // output, pausing at its page breaks on a console, and ends the process
-// with exit code 1.
-[[noreturn]] void showHelp(const char* programPath);
+// with exit code 1.  The configuration part lists the file's option lines
+// with `listOptions`.
+[[noreturn]] void showHelp(const char* programPath,
+                           ConfigOptionsLister listOptions);
 
 // The date the program was built, as yyyy-mm-dd, in a static buffer.
 const char* buildDate();

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
 #include "platform/platform.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 bool warningWanted(ScanStatus status) {
