@@ -21,7 +21,7 @@
 
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
-#include "text/text.h"
+#include "platform/shift_jis.h"
 
 extern char** environ;
 
