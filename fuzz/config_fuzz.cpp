@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/config.h"
+#include "driver/options.h"
 #include "fuzz_support.h"
+#include "settings/settings.h"
 
 namespace {
 

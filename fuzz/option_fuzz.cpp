@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver.h"
+#include "driver/options.h"
 #include "fuzz_support.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver.h"
+#include "driver/wildcard.h"
 #include "fuzz_support.h"
 #include "text/text.h"
 

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver.h"
+#include "driver/config.h"
+#include "driver/options.h"
 #include "platform/platform.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 const char* (*configEnvironment)(const char* name) = environmentValue;
@@ -135,15 +137,6 @@ char* locateProgramPath(const char* invokedName) {
   free(candidate);
   if (bareName.empty()) return nullptr;
   return searchProgramPath(bareName.c_str());
-}
-
-char* configPathOf(const char* programPath) {
-  if (programPath == nullptr) return nullptr;
-  size_t length = strlen(programPath);
-  char* path = static_cast<char*>(malloc(length + sizeof ".cfg"));
-  if (path == nullptr) return nullptr;
-  memcpy(path, programPath, length + 1);
-  return replaceExtension(path, "cfg");
 }
 
 // ---- Reading lines -----------------------------------------------------

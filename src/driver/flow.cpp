@@ -3,15 +3,23 @@
 
 #include <cstdlib>
 
-#include "driver/driver.h"
+#include "driver/config.h"
+#include "driver/flow.h"
+#include "driver/options.h"
 #include "help/help.h"
 #include "platform/platform.h"
 #include "report/report.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 namespace {
 
 constexpr int32_t nameWidthCap = 70;
+
+// The help screen's view of the configuration files.
+ConfigurationAccess configurationAccess() {
+  return {listConfigOptions, configUserPath, configFileOpens};
+}
 
 bool asksForHelp(const char* argument) {
   return argument[1] == '?' || equalNoCase(argument + 1, "help");
@@ -24,7 +32,7 @@ void answerLongOption(const char* argument, const char* programPath) {
   bool help = equalText(argument, "--help");
   if (!help && !equalText(argument, "--version")) return;
   if (queryFileAttributes(argument) != -1) return;
-  if (help) showHelp(programPath);
+  if (help) showHelp(programPath, configurationAccess());
   showVersionLine();
 }
 
@@ -41,7 +49,7 @@ int applyOptionsAndCountFiles(int argumentCount, char** arguments,
     if (!isOptionArgument(argument)) {
       ++fileCount;
     } else if (asksForHelp(argument)) {
-      showHelp(programPath);
+      showHelp(programPath, configurationAccess());
     } else {
       parseOption(argument);
     }
@@ -57,12 +65,6 @@ bool onlySizeShown() {
 
 }  // namespace
 
-bool isOptionArgument(const char* argument) {
-  if (argument[0] == '\0') return false;
-  if (argument[0] == settings.switchChar && argument[0] != '/') return true;
-  return argument[0] == '/' && !argumentNamesPath(argument);
-}
-
 int runProgram(int argumentCount, char** arguments) {
   char* programPath = locateProgramPath(arguments[0]);
   if (programPath == nullptr) programPath = runningProgramFile();
@@ -73,7 +75,7 @@ int runProgram(int argumentCount, char** arguments) {
 
   int fileCount =
       applyOptionsAndCountFiles(argumentCount, arguments, programPath);
-  if (fileCount == 0) showHelp(programPath);
+  if (fileCount == 0) showHelp(programPath, configurationAccess());
 
   resultPagerStart(settings.pauseOutput, 1);
   if (settings.pauseOutput) pagerAfterOutput(80, pagerPrompt);

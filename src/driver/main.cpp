@@ -2,8 +2,10 @@
 
 #include <new>
 
-#include "driver/driver.h"
+#include "driver/flow.h"
+#include "driver/wildcard.h"
 #include "platform/platform.h"
+#include "settings/settings.h"
 
 namespace {
 

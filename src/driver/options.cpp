@@ -3,7 +3,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "driver/driver.h"
+#include "driver/options.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "driver/wildcard.h"
 #include "platform/platform.h"
 #include "text/text.h"
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
 #include "help/version.h"
 #include "platform/platform.h"
 #include "report/report.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 const char* const programVersion = PIXDIM_VERSION;
@@ -271,24 +271,26 @@ void writeExitCodes() {
   writeLine("");
 }
 
-void writeConfigListing(const char* configPath) {
+void writeConfigListing(const char* configPath,
+                        const ConfigurationAccess& configuration) {
   writeFormatted(OutputStream::standardOutput, "・設定ファイル=%s\n",
                  configPath);
   writeText("・現在設定=");
-  listConfigOptions(configPath, settings.switchChar);
+  configuration.listOptions(configPath, settings.switchChar);
 }
 
 // The configuration files as loadConfigFile reads them, in the order it
 // applies them: every one that is there, or the file beside the program
 // when none is; then the switch characters in force.
-void writeConfiguration(const char* programPath) {
+void writeConfiguration(const char* programPath,
+                        const ConfigurationAccess& configuration) {
   char* configPath = configPathOf(programPath);
   if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
-  char* userPath = configUserPath();
-  bool userFileOpens = userPath != nullptr && configFileOpens(userPath);
-  if (!userFileOpens || configFileOpens(configPath))
-    writeConfigListing(configPath);
-  if (userFileOpens) writeConfigListing(userPath);
+  char* userPath = configuration.userPath();
+  bool userFileOpens = userPath != nullptr && configuration.fileOpens(userPath);
+  if (!userFileOpens || configuration.fileOpens(configPath))
+    writeConfigListing(configPath, configuration);
+  if (userFileOpens) writeConfigListing(userPath, configuration);
   free(configPath);
   free(userPath);
   char alternative = settings.switchChar;
@@ -373,7 +375,8 @@ void showVersionLine() {
   endProcess(0);
 }
 
-void showHelp(const char* programPath) {
+void showHelp(const char* programPath,
+              const ConfigurationAccess& configuration) {
   helpPagerStart(1);
   if (programPath == nullptr) programPath = "";
   char* baseName = programBaseName(programPath);
@@ -387,7 +390,7 @@ void showHelp(const char* programPath) {
   writeRows(jpegRows, name);
   writeRows(noteRows, name);
   writeRows(configurationHeadRows, name);
-  writeConfiguration(programPath);
+  writeConfiguration(programPath, configuration);
   helpPagerPause(pagerPrompt);
   writeLine("");
   writeRows(exampleRows, name);

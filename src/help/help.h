@@ -9,10 +9,22 @@
 // The program's version as the banner shows it.
 extern const char* const programVersion;  // the project's version
 
+// What the help screen shows of the configuration, from the driver that
+// reads it: the option lines of a file as one line (listConfigOptions),
+// the per-user file (configUserPath) and whether a file opens
+// (configFileOpens).
+struct ConfigurationAccess {
+  void (*listOptions)(const char* configPath, char switchChar);
+  char* (*userPath)();
+  bool (*fileOpens)(const char* path);
+};
+
 // Writes the help screen for the program at `programPath` to standard
 // output, pausing at its page breaks on a console, and ends the process
-// with exit code 1.
-[[noreturn]] void showHelp(const char* programPath);
+// with exit code 1.  The configuration part lists every configuration file
+// there is, in the order they are applied, through `configuration`.
+[[noreturn]] void showHelp(const char* programPath,
+                           const ConfigurationAccess& configuration);
 
 // Writes one line with the program's name and version, "pixdim 1.16", to
 // standard output and ends the process with exit code 0.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "text/text.h"
+#include "platform/shift_jis.h"
 
 namespace {
 

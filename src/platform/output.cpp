@@ -167,11 +167,7 @@ class SimpleFormatter {
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value)
                                    : static_cast<unsigned>(value);
     char digits[16];
-    char* first = digits + sizeof digits;
-    do {
-      *--first = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
+    char* first = digitsBefore(digits + sizeof digits, magnitude);
     size_t count = static_cast<size_t>(digits + sizeof digits - first);
     size_t signLength = value < 0 ? 1 : 0;
     size_t room = width > count + signLength ? width - count - signLength : 0;

@@ -22,7 +22,7 @@
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
 #include "platform/reader.h"
-#include "text/text.h"
+#include "platform/shift_jis.h"
 
 extern char** environ;
 

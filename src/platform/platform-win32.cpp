@@ -21,7 +21,7 @@
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
 #include "platform/reader.h"
-#include "text/text.h"
+#include "platform/shift_jis.h"
 
 // The MinGW start-up code would expand wildcard arguments itself; the
 // program expands them, with its own sort, so it must see them as typed.

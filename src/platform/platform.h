@@ -182,6 +182,18 @@ int writeFormatted(OutputStream stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 int writeFormattedList(OutputStream stream, const char* format, va_list args);
 
+// Writes the decimal digits of `value` ending just before `end`; returns
+// where they begin.  The one digit writer of the formatted output and of
+// the report's column texts, which build their numbers from the end; in
+// the header, so that both keep it inline.
+inline char* digitsBefore(char* end, uint64_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+
 // As writeBytes, for text whose first `nameLength` bytes are a path name
 // in the program's spelling.  Where the conversion to code page 932 made
 // other characters of a component of it (a wave dash became a full-width

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
 #include "platform/platform.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 bool warningWanted(ScanStatus status) {
@@ -71,16 +71,6 @@ int deliver(char* out, size_t capacity, const char* text, size_t length) {
     out[kept] = '\0';
   }
   return static_cast<int>(length);
-}
-
-// Writes the decimal digits of `value` ending just before `end`; returns
-// where they begin.
-char* digitsBefore(char* end, uint64_t value) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return end;
 }
 
 constexpr double tenthsLimit = 9007199254740992.0;  // 2^53

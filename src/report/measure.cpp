@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "report/columns.h"
 #include "report/report.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/driver.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "report/columns.h"
 #include "report/report.h"
+#include "settings/settings.h"
 #include "text/text.h"
 
 ColumnWidths columnWidths;

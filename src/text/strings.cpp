@@ -84,19 +84,6 @@ bool isAsciiSpace(char byte) {
 
 // ---- Byte classes -----------------------------------------------------
 
-bool isLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isTrailByte(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
-unsigned char asciiLowerCase(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A'))
-                                    : byte;
-}
-
 ByteKind byteKindAt(const char* text, size_t index) {
   ByteKind kind = ByteKind::single;
   for (size_t position = 0; position <= index; ++position) {
@@ -148,14 +135,6 @@ char* copyBounded(char* destination, const char* source, size_t count) {
 
 char* duplicateString(const char* text) {
   return text == nullptr ? nullptr : duplicateBytes(text, strlen(text));
-}
-
-char* duplicateBytes(const char* bytes, size_t count) {
-  char* copy = static_cast<char*>(malloc(count + 1));
-  if (copy == nullptr) return nullptr;
-  memcpy(copy, bytes, count);
-  copy[count] = '\0';
-  return copy;
 }
 
 char* trimLeadingSpace(char* text) {

@@ -13,21 +13,11 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/shift_jis.h"
 
 // ---- Byte classes -----------------------------------------------------
 
-// Lead bytes: 0x81-0x9F and 0xE0-0xFC.  Trail bytes: 0x40-0x7E and
-// 0x80-0xFC.  No byte below 0x40 is either, so "/", ":", "%", "#", ";" and
-// the zero byte never occur inside a double-byte character.
-bool isLeadByte(unsigned char byte);
-bool isTrailByte(unsigned char byte);
-
 enum class ByteKind { single = 0, lead = 1, trail = 2 };
-
-// "A"-"Z" as "a"-"z"; every other byte as it is.  The one letter fold of
-// the program: a caller that walks characters applies it to single-byte
-// characters only, so that a trail byte never folds.
-unsigned char asciiLowerCase(unsigned char byte);
 
 // The kind of the byte at `index`, found by walking from the start: a lead
 // byte is `lead`, and the byte after it is `trail` when it is a trail byte,
@@ -61,10 +51,6 @@ char* copyBounded(char* destination, const char* source, size_t count);
 // memory is short.
 char* duplicateString(const char* text);
 
-// A new heap string of the `count` bytes at `bytes` and a terminator
-// (release with free), or null when memory is short.
-char* duplicateBytes(const char* bytes, size_t count);
-
 // Removes leading ASCII white space (0x20, 0x09-0x0D) in place.
 char* trimLeadingSpace(char* text);
 
@@ -77,19 +63,6 @@ bool startsWithNoCase(const char* text, const char* prefix);
 // (trail bytes included).
 bool equalText(const char* a, const char* b);
 bool equalNoCase(const char* a, const char* b);
-
-// ---- Wildcard patterns ------------------------------------------------
-
-// Whether a file name matches a wildcard pattern, as a directory search
-// matches its entries: "*" stands for any run of characters (none
-// included), "?" for exactly one character (one byte, or the two of a
-// double-byte character), and every other character for itself, a
-// single-byte ASCII letter without regard to case, the bytes of a
-// double-byte character exactly.  A pattern that ends in ".*" also matches
-// a name without an extension.  `literal`, when given, holds one flag per
-// byte of the pattern: a "*" or "?" whose flag is set stands for itself.
-bool matchesWildcardPattern(const char* pattern, const char* name,
-                            const bool* literal = nullptr);
 
 // ---- Numbers ----------------------------------------------------------
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/config.h"
+#include "settings/settings.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 #include "text/text.h"

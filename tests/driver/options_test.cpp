@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/options.h"
+#include "settings/settings.h"
 
 namespace {
 

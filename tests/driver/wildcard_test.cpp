@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/wildcard.h"
 #include "support/temp_files.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The report's own formatter must print what the C library prints.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,24 @@ TEST(Formatter, IntegerConversionsPadAsPrintfDoes) {
     expectSameAsPrintf("%0*d|", 9, value);
   }
   expectSameAsPrintf("%-*s %dx%d\n", 10, "a.jpg", 640, 480);
+}
+
+// Every unsigned 64-bit value, as printf writes it with %llu, and not a
+// byte before the digits touched.
+TEST(Formatter, DigitWriterWritesEveryWidthOfValue) {
+  for (unsigned long long value :
+       {0ull, 9ull, 10ull, 4294967295ull, 4294967296ull,
+        9007199254740993ull, 18446744073709551615ull}) {
+    char buffer[24];
+    memset(buffer, '#', sizeof buffer);
+    char* end = buffer + sizeof buffer;
+    const char* first = digitsBefore(end, value);
+    char expected[24];
+    snprintf(expected, sizeof expected, "%llu", value);
+    EXPECT_EQ(std::string(expected),
+              std::string(first, static_cast<size_t>(end - first)));
+    EXPECT_EQ('#', buffer[first - buffer - 1]);
+  }
 }
 
 TEST(Formatter, OtherConversionsFallBackToTheLibrary) {

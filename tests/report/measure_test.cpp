@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/options.h"
 #include "report/report.h"
+#include "settings/settings.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/options.h"
+#include "platform/platform.h"
 #include "report/columns.h"
 #include "report/report.h"
+#include "settings/settings.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 

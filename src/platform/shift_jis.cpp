@@ -1,9 +1,39 @@
-// The wildcard match of directory entries against a pattern, character by
+// The Shift-JIS byte classes, the letter fold, heap copies of bytes, and
+// the wildcard match of directory entries against a pattern, character by
 // character over Shift-JIS text.
 
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
-#include "text/text.h"
+#include "platform/shift_jis.h"
+
+// ---- Byte classes -----------------------------------------------------
+
+bool isLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool isTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+unsigned char asciiLowerCase(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A'))
+                                    : byte;
+}
+
+// ---- Byte operations --------------------------------------------------
+
+char* duplicateBytes(const char* bytes, size_t count) {
+  char* copy = static_cast<char*>(malloc(count + 1));
+  if (copy == nullptr) return nullptr;
+  memcpy(copy, bytes, count);
+  copy[count] = '\0';
+  return copy;
+}
+
+// ---- Wildcard patterns ------------------------------------------------
 
 namespace {
 

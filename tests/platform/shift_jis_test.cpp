@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/text.h"
+#include "platform/shift_jis.h"
 
 namespace {
 
@@ -12,6 +12,27 @@ namespace {
 #define A_KATAKANA "\x83\x41"
 #define DI_KATAKANA "\x83\x61"
 #define HYO "\x95\x5C"
+
+TEST(StringsByteClasses, RangesAtTheirEdges) {
+  struct Case {
+    unsigned char byte;
+    bool lead;
+    bool trail;
+  };
+  const Case cases[] = {
+      {0x00, false, false}, {0x2F, false, false}, {0x3F, false, false},
+      {0x40, false, true},  {0x5C, false, true},  {0x7E, false, true},
+      {0x7F, false, false}, {0x80, false, true},  {0x81, true, true},
+      {0x9F, true, true},   {0xA0, false, true},  {0xDF, false, true},
+      {0xE0, true, true},   {0xFC, true, true},   {0xFD, false, false},
+      {0xFF, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    EXPECT_EQ(c.lead, isLeadByte(c.byte));
+    EXPECT_EQ(c.trail, isTrailByte(c.byte));
+  }
+}
 
 TEST(WildcardMatch, CharactersWildcardsAndLetterCase) {
   struct Case {

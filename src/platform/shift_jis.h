@@ -1,0 +1,41 @@
+// The Shift-JIS basics that the platform layer needs itself and text/
+// builds on: the byte classes, the letter fold, a heap copy of bytes and
+// the wildcard match of directory entries.
+#ifndef PIXDIM_PLATFORM_SHIFT_JIS_H_
+#define PIXDIM_PLATFORM_SHIFT_JIS_H_
+
+#include <cstddef>
+
+// ---- Byte classes -----------------------------------------------------
+
+// Lead bytes: 0x81-0x9F and 0xE0-0xFC.  Trail bytes: 0x40-0x7E and
+// 0x80-0xFC.  No byte below 0x40 is either, so "/", ":", "%", "#", ";" and
+// the zero byte never occur inside a double-byte character.
+bool isLeadByte(unsigned char byte);
+bool isTrailByte(unsigned char byte);
+
+// "A"-"Z" as "a"-"z"; every other byte as it is.  The one letter fold of
+// the program: a caller that walks characters applies it to single-byte
+// characters only, so that a trail byte never folds.
+unsigned char asciiLowerCase(unsigned char byte);
+
+// ---- Byte operations --------------------------------------------------
+
+// A new heap string of the `count` bytes at `bytes` and a terminator
+// (release with free), or null when memory is short.
+char* duplicateBytes(const char* bytes, size_t count);
+
+// ---- Wildcard patterns ------------------------------------------------
+
+// Whether a file name matches a wildcard pattern, as a directory search
+// matches its entries: "*" stands for any run of characters (none
+// included), "?" for exactly one character (one byte, or the two of a
+// double-byte character), and every other character for itself, a
+// single-byte ASCII letter without regard to case, the bytes of a
+// double-byte character exactly.  A pattern that ends in ".*" also matches
+// a name without an extension.  `literal`, when given, holds one flag per
+// byte of the pattern: a "*" or "?" whose flag is set stands for itself.
+bool matchesWildcardPattern(const char* pattern, const char* name,
+                            const bool* literal = nullptr);
+
+#endif  // PIXDIM_PLATFORM_SHIFT_JIS_H_
