@@ -323,8 +323,8 @@ fi
 # write to a descriptor other than standard output and standard error fails.
 if posix_only read_only "strace traces the POSIX program"; then
   :
-elif [ "${PIXDIM_SANITIZED:-}" = thread ]; then
-  skip read_only "the thread sanitizer's runtime writes files of its own"
+elif [ -n "${PIXDIM_SANITIZED:-}" ]; then
+  skip read_only "a sanitizer's runtime writes files and pipes of its own"
 elif ! strace -o /dev/null true >/dev/null 2>&1; then
   skip read_only "strace is not installed or may not trace here"
 else
