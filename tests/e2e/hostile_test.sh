@@ -321,13 +321,7 @@ fi
 # files, a wildcard, the configuration file, its fatal stop and the help
 # screen.  Any open for writing, any creation, removal or renaming, and any
 # write to a descriptor other than standard output and standard error fails.
-if posix_only read_only "strace traces the POSIX program"; then
-  :
-elif [ -n "${PIXDIM_SANITIZED:-}" ]; then
-  skip read_only "a sanitizer's runtime writes files and pipes of its own"
-elif ! strace -o /dev/null true >/dev/null 2>&1; then
-  skip read_only "strace is not installed or may not trace here"
-else
+if ! untraceable read_only "writes files and pipes"; then
   printf '/v+c\n# note\n%%PATH%%\n' >"$config"
   mkfifo trace_fifo
   # Each run: its exit code, then its arguments.

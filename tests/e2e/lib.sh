@@ -94,6 +94,21 @@ with_locale() {
   "$@"
 }
 
+# untraceable NAME WHAT: true (and a skip line) where strace cannot show
+# the program's own system calls: not the POSIX program, a sanitizer's
+# runtime making calls of its own, or no strace that may trace here.
+untraceable() {
+  if posix_only "$1" "strace traces the POSIX program"; then
+    return 0
+  elif [ -n "${PIXDIM_SANITIZED:-}" ]; then
+    skip "$1" "a sanitizer's runtime $2 of its own"
+  elif ! strace -o /dev/null true >/dev/null 2>&1; then
+    skip "$1" "strace is not installed or may not trace here"
+  else
+    return 1
+  fi
+}
+
 # native_path PATH: PATH as the program under test spells it.
 native_path() {
   if [ "$PIXDIM_TARGET" = windows ]; then

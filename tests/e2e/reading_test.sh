@@ -154,13 +154,7 @@ expect_calls() {
   fi
 }
 
-if posix_only call_budget "strace counts the POSIX program's calls"; then
-  :
-elif [ -n "${PIXDIM_SANITIZED:-}" ]; then
-  skip call_budget "a sanitizer's runtime makes system calls of its own"
-elif ! strace -o /dev/null true >/dev/null 2>&1; then
-  skip call_budget "strace is not installed or may not trace here"
-else
+if ! untraceable call_budget "makes system calls"; then
   # Per pass: open, one read, close, and the length where the read did not
   # meet the end; the camera file's walk needs a second read.
   expect_calls budget_small_one_pass /ag exif_72_5dpi.jpg 3
