@@ -72,7 +72,7 @@ fi
 mkdir -p "$work"
 cc -O2 -o "$work/floor" bench/floor.c
 cc -O2 -o "$work/timer" bench/timer.c
-cc -O2 -o "$work/camera" bench/camera.c
+cc -O2 -o "$work/make_camera" bench/camera.c
 cc -O2 -o "$work/drop" bench/drop.c
 
 sample=${BENCH_SAMPLE:-}
@@ -282,7 +282,7 @@ camera_commands=(
   "floor (stat, open, read 4 KiB, close)|$work/floor"
 )
 mkdir -p "$work/camera"
-"$work/camera" "$work/camera" "$camera_count"
+"$work/make_camera" "$work/camera" "$camera_count"
 sync  # pages still to be written cannot be dropped
 cd "$work/camera"
 names=(DSC*.jpg)

@@ -18,8 +18,11 @@
 
 namespace {
 
-// Fewer files than this per thread are read faster than a thread starts.
-constexpr int filesPerThread = 8;
+// Fewer files than these per thread are read faster than threads start
+// and meet: the hardware's count of threads pays on a thousand files, not
+// on a hundred.  A count that PIXDIM_JOBS asks for is taken sooner.
+constexpr int filesPerThread = 128;
+constexpr int filesPerAskedThread = 8;
 // Files are handed out, and printed, in runs of consecutive arguments, so
 // that the threads meet once a run rather than once a file.
 constexpr int runLength = 16;
@@ -27,8 +30,25 @@ constexpr int runLength = 16;
 // ahead of the line it prints.
 constexpr int windowPerThread = 2;
 
+// The count PIXDIM_JOBS asks for (at most 256), or 0.
+int askedJobs() {
+  const char* jobs = environmentValue("PIXDIM_JOBS");
+  if (jobs == nullptr || *jobs == '\0') return 0;
+  char* end = nullptr;
+  long count = strtol(jobs, &end, 10);
+  if (*end != '\0' || count < 1) return 0;
+  return count > 256 ? 256 : static_cast<int>(count);
+}
+
+int hardwareJobs() {
+  unsigned hardware = std::thread::hardware_concurrency();
+  return hardware == 0 ? 1 : static_cast<int>(hardware);
+}
+
 int threadsFor(int fileCount) {
-  return std::min(inspectionJobs(), fileCount / filesPerThread);
+  int asked = askedJobs();
+  if (asked > 0) return std::min(asked, fileCount / filesPerAskedThread);
+  return std::min(hardwareJobs(), fileCount / filesPerThread);
 }
 
 // ---- Measuring ----------------------------------------------------------
@@ -260,14 +280,8 @@ bool printOnThreads(int argumentCount, char** arguments, int threads,
 }  // namespace
 
 int inspectionJobs() {
-  const char* jobs = environmentValue("PIXDIM_JOBS");
-  if (jobs != nullptr && *jobs != '\0') {
-    char* end = nullptr;
-    long count = strtol(jobs, &end, 10);
-    if (*end == '\0' && count >= 1) return count > 256 ? 256 : static_cast<int>(count);
-  }
-  unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : static_cast<int>(hardware);
+  int asked = askedJobs();
+  return asked > 0 ? asked : hardwareJobs();
 }
 
 bool runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth) {

@@ -125,8 +125,9 @@ int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
 int inspectionJobs();
 
 // The two passes over the arguments from index 1 on, with files read on
-// up to inspectionJobs() threads where there are many (a few files are
-// read on the calling thread).  Widths, warnings and lines come out as a
+// up to inspectionJobs() threads where there are many: one thread for
+// every 128 files, or for every 8 where PIXDIM_JOBS sets the count (fewer
+// files are read on the calling thread).  Widths, warnings and lines come out as a
 // pass on one thread makes them.  Each returns whether a file failed.
 bool runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth);
 bool runPrintingPass(int argumentCount, char** arguments, int32_t nameWidth);
