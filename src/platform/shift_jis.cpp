@@ -10,19 +10,6 @@
 
 // ---- Byte classes -----------------------------------------------------
 
-bool isLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isTrailByte(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
-unsigned char asciiLowerCase(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A'))
-                                    : byte;
-}
-
 // ---- Byte operations --------------------------------------------------
 
 char* duplicateBytes(const char* bytes, size_t count) {

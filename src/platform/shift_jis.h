@@ -10,14 +10,22 @@
 
 // Lead bytes: 0x81-0x9F and 0xE0-0xFC.  Trail bytes: 0x40-0x7E and
 // 0x80-0xFC.  No byte below 0x40 is either, so "/", ":", "%", "#", ";" and
-// the zero byte never occur inside a double-byte character.
-bool isLeadByte(unsigned char byte);
-bool isTrailByte(unsigned char byte);
+// the zero byte never occur inside a double-byte character.  Inline: the
+// sort of a wildcard's names and every match test them for every byte.
+inline bool isLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+inline bool isTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
 
 // "A"-"Z" as "a"-"z"; every other byte as it is.  The one letter fold of
 // the program: a caller that walks characters applies it to single-byte
 // characters only, so that a trail byte never folds.
-unsigned char asciiLowerCase(unsigned char byte);
+inline unsigned char asciiLowerCase(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A'))
+                                    : byte;
+}
 
 // ---- Byte operations --------------------------------------------------
 
