@@ -39,9 +39,16 @@ int meetEnd(ByteReader* reader) {
   return endOfInput;
 }
 
+// Whether a seek to `offset` lands inside the held bytes or right after.
 bool heldCovers(const ByteReader* reader, int64_t offset) {
   return offset >= reader->heldOffset &&
          offset - reader->heldOffset <= static_cast<int64_t>(reader->heldCount);
+}
+
+// Whether the byte at `offset` is held.
+bool holdsByte(const ByteReader* reader, int64_t offset) {
+  return offset >= reader->heldOffset &&
+         offset - reader->heldOffset < static_cast<int64_t>(reader->heldCount);
 }
 
 int refillFromMemory(ByteReader* reader, int64_t position) {
@@ -95,9 +102,7 @@ void makeRoom(ByteReader* reader) {
 // Reads on in turn until `position` is held, discarding what a forward
 // seek passed over.
 int refillInTurn(ByteReader* reader, int64_t position) {
-  while (!(heldCovers(reader, position) &&
-           position - reader->heldOffset <
-               static_cast<int64_t>(reader->heldCount))) {
+  while (!holdsByte(reader, position)) {
     makeRoom(reader);
     int error = 0;
     int64_t count = readSourceInTurn(

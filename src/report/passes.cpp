@@ -279,11 +279,6 @@ bool printOnThreads(int argumentCount, char** arguments, int threads,
 
 }  // namespace
 
-int inspectionJobs() {
-  int asked = askedJobs();
-  return asked > 0 ? asked : hardwareJobs();
-}
-
 bool runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth) {
   int threads = threadsFor(argumentCount - 1);
   if (threads > 1)

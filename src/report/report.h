@@ -119,15 +119,10 @@ int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
 
 // ---- The passes ---------------------------------------------------------
 
-// How many threads may read files at once: PIXDIM_JOBS where it holds a
-// count of 1 or more (1 reads on the calling thread alone), else the
-// hardware's number of threads.
-int inspectionJobs();
-
 // The two passes over the arguments from index 1 on, with files read on
-// up to inspectionJobs() threads where there are many: one thread for
-// every 128 files, or for every 8 where PIXDIM_JOBS sets the count (fewer
-// files are read on the calling thread).  Widths, warnings and lines come out as a
+// several threads where there are many: one thread for every 128 files up
+// to the hardware's number of threads, or for every 8 up to the count that
+// PIXDIM_JOBS sets (1: the calling thread alone, as for fewer files).  Widths, warnings and lines come out as a
 // pass on one thread makes them.  Each returns whether a file failed.
 bool runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth);
 bool runPrintingPass(int argumentCount, char** arguments, int32_t nameWidth);

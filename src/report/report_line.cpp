@@ -253,7 +253,13 @@ int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
 }
 
 void inspectForReport(const char* argument, InspectedArgument* file) {
-  *file = InspectedArgument{};
+  // The record is used only as far as these say; inspectJpeg starts the
+  // info afresh itself.
+  file->skipped = false;
+  file->attributes = -1;
+  file->opened = false;
+  file->status = readFailure;
+  file->length = 0;
   if (isOptionArgument(argument)) {
     file->skipped = true;
     return;
