@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+#include "native_name.h"
+
 // How the platform spells paths.  The path helpers of text/ implement both
 // rule sets as pure functions; `nativePathStyle` chooses the one this build
 // hands to the file system.
@@ -28,6 +30,21 @@ extern const PathStyle nativePathStyle;
 // letter case folded, no short aliases), so that a found path spelled as
 // the file system stores it is the path as typed: on POSIX.
 extern const bool namesStoredAsTyped;
+
+// A name as the system stores it: bytes on POSIX, UTF-16 on Windows.
+using NativeString = std::basic_string<NativeChar>;
+
+// One command-line argument in both of its forms.  `stored` is the name as
+// the system stores it, and the only form ever handed to the system: every
+// open, attribute query and directory search takes it as it is.  `text` is
+// its code page 932 text, for what the program's own text rules need
+// (options, widths, fitting, the help screen); a character code page 932
+// lacks shows there as "?".  Both live to the end of the process.
+struct Argument {
+  const NativeChar* stored;
+  const char* text;
+  bool option;  // set by the program flow: an option, not a file
+};
 
 // ---- Process ----------------------------------------------------------
 
