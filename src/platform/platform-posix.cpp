@@ -327,8 +327,7 @@ bool openConfigText(const char* path, ByteReader* reader, std::string* text) {
   std::string converted;
   if (programTextOfFile(text->data(), text->size(), &converted))
     text->swap(converted);
-  openMemoryReader(reader, text->data(), text->size(),
-                   failed ? static_cast<int64_t>(text->size()) : -1);
+  openMemoryReader(reader, text->data(), text->size(), failed);
   return true;
 }
 

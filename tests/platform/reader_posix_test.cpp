@@ -62,7 +62,7 @@ TEST_F(PipeReader, ASeekBeyondWhatItKeepsFailsAndStopsTheReads) {
   open(countingBytes(300000));
   ASSERT_EQ(seekReaderTo(&reader, 200000), 0);
   EXPECT_EQ(readerByte(&reader), 200000 & 0xFF);
-  EXPECT_EQ(seekReaderTo(&reader, 200000 - readerBufferSize - 1), -1);
+  EXPECT_EQ(seekReaderTo(&reader, 200000 - readerTurnWindowSize - 1), -1);
   EXPECT_TRUE(readerInError(&reader));
   EXPECT_EQ(readerByte(&reader), endOfInput);
   ASSERT_EQ(seekReaderTo(&reader, 200001), 0);  // where it stood: kept
