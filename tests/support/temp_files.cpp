@@ -1,7 +1,6 @@
 #include "support/temp_files.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +12,9 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
   static std::atomic<unsigned> serial{0};
-  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  // <chrono> is left out: under C++20 it holds a character that code
+  // page 932, the tests' execution character set, lacks.
+  uint32_t stamp = tickCount();
   // The clock alone may repeat between test processes started together.
   std::random_device entropy;
   fs::path base = fs::temp_directory_path() /
