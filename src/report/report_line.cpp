@@ -231,15 +231,46 @@ int printFileLine(InspectedArgument* file, const char* nameText,
   return result;
 }
 
-// Inspects the file open in `reader`, if it is, and closes it.
-void inspectOpenFile(ByteReader* reader, InspectedArgument* file) {
+// Inspects the file open in `reader`, if it is, and closes it.  Returns
+// whether a read met a shortage of descriptors or memory.
+bool inspectOpenFile(ByteReader* reader, InspectedArgument* file) {
   file->opened = readerIsOpen(reader);
-  if (!file->opened) return;
+  if (!file->opened) return false;
   file->status = inspectJpeg(reader, &file->info, true);
   if (file->status == success && !settings.sizeOnly &&
       (settings.showFraction || settings.showPercent))
     file->length = fileLength(reader);
+  file->outOfMemory = reader->outOfMemory;
+  bool shortage = readerShortOfResources(reader);
   closeReader(reader);
+  return shortage;
+}
+
+// The fields that say how far the record holds; inspectJpeg starts the
+// info afresh itself.
+void startRecord(InspectedArgument* file) {
+  file->skipped = false;
+  file->attributes = -1;
+  file->opened = false;
+  file->status = readFailure;
+  file->length = 0;
+  file->outOfMemory = false;
+  file->leftToCaller = false;
+  file->turnHandle = -1;
+}
+
+// Read ahead, what only the calling thread may do is left to it.
+bool leftForTheCaller(ByteReader* reader, InspectedArgument* file) {
+  if (reader->source == ReaderSource::inTurn) {
+    file->turnHandle = reader->handle;
+    file->leftToCaller = true;
+    return true;
+  }
+  if (!readerIsOpen(reader) && readerShortOfResources(reader)) {
+    file->leftToCaller = true;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -252,29 +283,46 @@ int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
   return printFileLine(&file, nameText, nameWidth);
 }
 
-void inspectForReport(const char* argument, InspectedArgument* file) {
-  // The record is used only as far as these say; inspectJpeg starts the
-  // info afresh itself.
-  file->skipped = false;
-  file->attributes = -1;
-  file->opened = false;
-  file->status = readFailure;
-  file->length = 0;
+void inspectForReport(const char* argument, InspectedArgument* file,
+                      Reading reading, const KeptBytes* kept) {
+  startRecord(file);
   if (isOptionArgument(argument)) {
     file->skipped = true;
     return;
   }
   ByteReader reader;
-  file->attributes = openArgument(argument, &reader);
+  if (kept != nullptr) {
+    file->attributes = 0;  // as the measuring pass's open found it
+    openKeptReader(&reader, *kept);
+  } else {
+    file->attributes = openArgument(argument, &reader);
+  }
+  if (reading == Reading::ahead && leftForTheCaller(&reader, file)) return;
   if (isDirectory(file->attributes)) {
     file->skipped = true;
     return;
   }
-  if (file->attributes != -1) inspectOpenFile(&reader, file);
+  if (file->attributes == -1) return;
+  if (inspectOpenFile(&reader, file) && reading == Reading::ahead)
+    file->leftToCaller = true;
+}
+
+void finishLeftInspection(const char* argument, InspectedArgument* file,
+                          const KeptBytes* kept) {
+  if (file->turnHandle == -1) {
+    inspectForReport(argument, file, Reading::inOrder, kept);
+    return;
+  }
+  ByteReader reader;
+  resumeTurnReader(&reader, file->turnHandle);
+  file->turnHandle = -1;
+  file->leftToCaller = false;
+  inspectOpenFile(&reader, file);
 }
 
 int printInspected(const char* argument, int32_t nameWidth,
                    InspectedArgument* file) {
+  if (file->outOfMemory) fatalStop("%s", outOfMemoryMessage);
   if (file->skipped) return argumentSkipped;
   if (file->attributes == -1) {
     if (settings.warnNotExist) {
