@@ -43,6 +43,17 @@ constexpr int reservedDescriptors = 4;
 // that the threads never take the descriptors that one job would need.
 using DescriptorTokens = std::counting_semaphore<>;
 
+// One token taken for an open ahead, given back when the file is done
+// with (an exception included) unless a handle of input read in turn keeps
+// it for the calling thread, which gives it back.
+struct TokenTaken {
+  DescriptorTokens* tokens;
+  bool keptByHandle = false;
+  ~TokenTaken() {
+    if (!keptByHandle) tokens->release();
+  }
+};
+
 // The descriptors threads may hold beyond the calling thread's.
 int descriptorsForThreads() {
   int free = freeDescriptorCount();
@@ -205,14 +216,16 @@ void noteLimits(MeasuringRun* run, int index, const FileMeasures& measures) {
 }
 
 bool measureAhead(void* context, int item) {
+  FatalStopDeferred ahead;
   MeasuringRun* run = static_cast<MeasuringRun*>(context);
   int index = item + 1;
   FileMeasures* measures = placeOf(run, item);
   *measures = FileMeasures{};
   if (!run->tokens->try_acquire()) return false;
+  TokenTaken token{run->tokens};
   measureArgumentAlone(run->arguments[index], wantedAt(*run, index), measures,
                        Reading::ahead);
-  if (measures->turnHandle == -1) run->tokens->release();
+  token.keptByHandle = measures->turnHandle != -1;
   noteLimits(run, index, *measures);
   return !measures->leftToCaller;
 }
@@ -270,15 +283,21 @@ InspectedArgument* placeOf(PrintingRun* run, int item) {
 }
 
 bool inspectAhead(void* context, int item) {
+  FatalStopDeferred ahead;
   PrintingRun* run = static_cast<PrintingRun*>(context);
   int index = item + 1;
   InspectedArgument* file = placeOf(run, item);
   file->turnHandle = -1;
   // Kept bytes are memory: they need no descriptor.
   const KeptBytes* kept = keptFor(index);
-  if (kept == nullptr && !run->tokens->try_acquire()) return false;
-  inspectForReport(run->arguments[index], file, Reading::ahead, kept);
-  if (kept == nullptr && file->turnHandle == -1) run->tokens->release();
+  if (kept != nullptr) {
+    inspectForReport(run->arguments[index], file, Reading::ahead, kept);
+    return !file->leftToCaller;
+  }
+  if (!run->tokens->try_acquire()) return false;
+  TokenTaken token{run->tokens};
+  inspectForReport(run->arguments[index], file, Reading::ahead, nullptr);
+  token.keptByHandle = file->turnHandle != -1;
   return !file->leftToCaller;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -14,7 +15,15 @@ Settings settings;
 const char* const outOfMemoryMessage = "メモリー不足";
 const char* const outputFailedMessage = "標準出力に書き込めません";
 
+namespace {
+thread_local int deferredStops = 0;
+}  // namespace
+
+FatalStopDeferred::FatalStopDeferred() { ++deferredStops; }
+FatalStopDeferred::~FatalStopDeferred() { --deferredStops; }
+
 void fatalStop(const char* format, ...) {
+  if (deferredStops > 0) throw std::bad_alloc();
   writeFormatted(OutputStream::standardError, "\n\a処理停止:");
   va_list args;
   va_start(args, format);
