@@ -1,8 +1,10 @@
-// Preloaded into the program (LD_PRELOAD), this makes every allocation on
-// a thread other than the process's first fail as in a shortage of
-// memory, and lets the first thread's through: so a test sees what a
-// worker thread does when memory runs out there.  Linux and glibc only.
-// With PIXDIM_REFUSED_LOG set, it writes there how many it refused.
+// Preloaded into the program (LD_PRELOAD), this makes allocations on a
+// thread other than the process's first fail as in a shortage of memory,
+// and lets the first thread's through: so a test sees what a worker thread
+// does when memory runs out there.  Linux and glibc only.  With
+// PIXDIM_REFUSALS=N it refuses the first N alone (what the program does
+// next, such as write a message, then succeeds); with PIXDIM_REFUSED_LOG
+// set, it writes there how many it refused.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -25,9 +27,20 @@ namespace {
 
 std::atomic<long> refused{0};
 
+// How many to refuse, read once; getenv allocates nothing.
+long refusalLimit() {
+  static const long limit = [] {
+    const char* text = getenv("PIXDIM_REFUSALS");
+    return text != nullptr && *text != '\0' ? strtol(text, nullptr, 10) : -1L;
+  }();
+  return limit;
+}
+
 bool refuses() {
   if (syscall(SYS_gettid) == getpid()) return false;
-  ++refused;
+  long limit = refusalLimit();
+  if (limit >= 0 && refused.fetch_add(1) >= limit) return false;
+  if (limit < 0) ++refused;
   errno = ENOMEM;
   return true;
 }
@@ -40,7 +53,9 @@ __attribute__((destructor)) void reportRefused() {
   int descriptor = open(log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (descriptor < 0) return;
   char text[32];
-  int length = snprintf(text, sizeof text, "%ld\n", refused.load());
+  long count = refused.load();
+  if (refusalLimit() >= 0 && count > refusalLimit()) count = refusalLimit();
+  int length = snprintf(text, sizeof text, "%ld\n", count);
   if (length > 0 && write(descriptor, text, static_cast<size_t>(length)) < 0) {
   }
   close(descriptor);

@@ -53,10 +53,10 @@ alike() {
 
 # ---- Thread counts --------------------------------------------------------
 
-# The first file measured on a thread of its own: no column width may
-# come from the others alone.
-one_job widest_first /V=a "${widest_first[@]}"
-PIXDIM_JOBS=2 run_program "$e2e_scratch/widest_first" /V=a "${widest_first[@]}"
+# The first argument is a file, measured on a thread of its own: no
+# column width may come from the others alone.
+one_job widest_first "${widest_first[@]}"
+PIXDIM_JOBS=2 run_program "$e2e_scratch/widest_first" "${widest_first[@]}"
 alike first_file_measured_on_threads "$e2e_scratch/one/widest_first" \
   "$e2e_scratch/widest_first"
 
@@ -105,12 +105,18 @@ else
     ln "${fixtures[$((number % 4))]}" "kanji/p$number.jpg"
   done
   kanji_files=(kanji/*.jpg)
-  for jobs in 1 8; do
-    LD_PRELOAD=$PIXDIM_MEMORY_SHIM PIXDIM_REFUSED_LOG=$e2e_scratch/refused$jobs \
-      PIXDIM_JOBS=$jobs run_program "$e2e_scratch/memory$jobs" /V=a "${kanji_files[@]}"
+  # Every allocation there refused, and the first three alone: what a
+  # worker would do next (write a message, end the run) then succeeds.
+  for refusals in "" 3; do
+    for jobs in 1 8; do
+      LD_PRELOAD=$PIXDIM_MEMORY_SHIM PIXDIM_REFUSALS=$refusals \
+        PIXDIM_REFUSED_LOG=$e2e_scratch/refused$jobs PIXDIM_JOBS=$jobs \
+        run_program "$e2e_scratch/memory$jobs" /V=a "${kanji_files[@]}"
+    done
+    alike "worker_memory_fails${refusals:+ (the first $refusals)}" \
+      "$e2e_scratch/memory1" "$e2e_scratch/memory8"
+    echo "     (allocations refused on the workers: $(cat "$e2e_scratch/refused8" 2>/dev/null))"
   done
-  alike worker_memory_fails "$e2e_scratch/memory1" "$e2e_scratch/memory8"
-  echo "     (allocations refused on the workers: $(cat "$e2e_scratch/refused8" 2>/dev/null))"
 fi
 
 # ---- Few descriptors -----------------------------------------------------------
