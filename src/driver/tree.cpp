@@ -12,12 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <numeric>
+#include <string>
 #include <new>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "driver/tree.h"
+#include "driver/wildcard.h"
 
 ListingResult (*treeLister)(const NativeChar* path, EntryTaker take,
                             void* context,
@@ -311,6 +314,35 @@ void finishWalk(Walk* walk) {
   }
 }
 
+// On the calling thread: the node's entries in the order of their texts,
+// which is the readers' order unless names beyond ASCII sort otherwise in
+// code page 932.
+void orderByText(TreeNode* node, NameText textOf) {
+  if (textOf == nullptr || node->count < 2) return;
+  const NativeChar* names = node->names;
+  const KeptEntry* entries = node->entries;
+  std::vector<std::string> texts(node->count);
+  for (size_t index = 0; index < node->count; ++index) {
+    const NativeChar* name = names + entries[index].nameOffset;
+    texts[index] = textOf(name, std::char_traits<NativeChar>::length(name));
+  }
+  auto before = [&](size_t a, size_t b) {
+    int order = compareNoCase(texts[a].c_str(), texts[b].c_str());
+    if (order == 0) order = strcmp(texts[a].c_str(), texts[b].c_str());
+    if (order != 0) return order < 0;
+    return compareUnits(names + entries[a].nameOffset,
+                        names + entries[b].nameOffset) < 0;
+  };
+  std::vector<size_t> order(node->count);
+  std::iota(order.begin(), order.end(), size_t{0});
+  if (std::is_sorted(order.begin(), order.end(), before)) return;
+  std::sort(order.begin(), order.end(), before);
+  std::vector<KeptEntry> sorted(node->count);
+  for (size_t index = 0; index < node->count; ++index)
+    sorted[index] = entries[order[index]];
+  std::copy(sorted.begin(), sorted.end(), node->entries);
+}
+
 struct Frame {
   TreeNode* node;
   size_t next;  // the entry handed over next
@@ -318,13 +350,16 @@ struct Frame {
 
 // Hands the entries of the nodes on `stack` over, depth first.
 WalkResult putTogether(Walk* walk, std::vector<Frame>* stack, int threads,
-                       FoundTaker take, void* context) {
+                       NameText textOf, FoundTaker take, void* context) {
   NativeString path;
   while (!stack->empty()) {
     Frame& frame = stack->back();
     TreeNode* node = frame.node;
-    if (frame.next == 0) awaitListed(walk, node, threads);
-    if (node->outOfMemory) return WalkResult::outOfMemory;
+    if (frame.next == 0) {
+      awaitListed(walk, node, threads);
+      if (node->outOfMemory) return WalkResult::outOfMemory;
+      orderByText(node, textOf);
+    }
     if (node->unreadable) {
       if (!take(context, node->path, node->pathLength,
                 FoundKind::unreadableDirectory))
@@ -400,8 +435,8 @@ NativeString joinedPath(const NativeString& path, const NativeChar* name) {
   return joined;
 }
 
-WalkResult walkTree(const NativeChar* root, int threads, FoundTaker take,
-                    void* context) {
+WalkResult walkTree(const NativeChar* root, int threads, NameText textOf,
+                    FoundTaker take, void* context) {
   Walk walk;
   TreeNode* top =
       newNode(root, std::char_traits<NativeChar>::length(root), root, 0);
@@ -412,7 +447,8 @@ WalkResult walkTree(const NativeChar* root, int threads, FoundTaker take,
 
   std::vector<Frame> stack;
   stack.push_back({top, 0});
-  WalkResult result = putTogether(&walk, &stack, threads, take, context);
+  WalkResult result =
+      putTogether(&walk, &stack, threads, textOf, take, context);
   finishWalk(&walk);
   return result;
 }

@@ -5,6 +5,7 @@
 #define PIXDIM_DRIVER_TREE_H_
 
 #include <cstddef>
+#include <string>
 
 #include "platform/directory.h"
 #include "platform/platform.h"
@@ -13,10 +14,16 @@
 // jpeg, jpe, jfif, jfi, jif, jps or mpo, in any letter case.
 bool hasJpegExtension(const NativeChar* name, size_t length);
 
-// The order of a directory's entries: compareNoCase over the stored code
-// units ("A"-"Z" folded onto "a"-"z", then unsigned units), and names that
-// differ only in letter case by their units.
+// The order the readers sort a directory's entries in: compareNoCase over
+// the stored code units ("A"-"Z" folded onto "a"-"z", then unsigned units),
+// and names that differ only in letter case by their units.  Where the
+// names are ASCII it is the wildcard expansion's order (sortNewArguments);
+// the calling thread settles the rest by the names' texts.
 bool storedNameBefore(const NativeChar* a, const NativeChar* b);
+
+// The code page 932 text of a stored name (textOfStoredName); called on
+// the walk's calling thread only.
+using NameText = std::string (*)(const NativeChar* stored, size_t length);
 
 // Whether an entry takes part in the walk: files and links to files with a
 // JPEG extension, and directories that are no links; never a hidden
@@ -50,10 +57,12 @@ enum class WalkResult { walked, stopped, outOfMemory };
 // mount of a folder above) is passed over, so that no loop forms.  Directories are read by up to
 // `threads` threads, the calling one among them; each directory is read
 // and sorted by one thread, and the order is the same for any count.
-// Memory running out on any thread ends the walk with outOfMemory, on the
-// calling thread.
-WalkResult walkTree(const NativeChar* root, int threads, FoundTaker take,
-                    void* context);
+// Each directory's entries come in the wildcard expansion's order of their
+// texts by `textOf` (compareNoCase, then the text's bytes, then the stored
+// units); without it (null), in storedNameBefore's.  Memory running out on
+// any thread ends the walk with outOfMemory, on the calling thread.
+WalkResult walkTree(const NativeChar* root, int threads, NameText textOf,
+                    FoundTaker take, void* context);
 
 // The listing the walk reads directories with (listDirectory); tests
 // replace it.

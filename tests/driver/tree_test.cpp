@@ -101,7 +101,7 @@ class TreeWalk : public testing::Test {
   std::vector<Found> walk(const std::vector<std::string>& root, int threads,
                           WalkResult expected = WalkResult::walked) {
     std::vector<Found> found;
-    EXPECT_EQ(walkTree(pathOf(root).c_str(), threads, collect, &found), expected);
+    EXPECT_EQ(walkTree(pathOf(root).c_str(), threads, nullptr, collect, &found), expected);
     return found;
   }
   static Found file(const std::vector<std::string>& path) {
@@ -175,7 +175,7 @@ TEST_F(TreeWalk, PathsBeginWithTheRootAsSpelled) {
   tree.directories[root] = {{"a.jpg", fileKind, false}, {"d", directoryKind, false}};
   tree.directories[joinedPath(root, stored("d").c_str())] = {{"b.jpg", fileKind, false}};
   std::vector<Found> found;
-  ASSERT_EQ(walkTree(root.c_str(), 1, collect, &found), WalkResult::walked);
+  ASSERT_EQ(walkTree(root.c_str(), 1, nullptr, collect, &found), WalkResult::walked);
   std::vector<Found> expected = {{root + stored("a.jpg"), FoundKind::file},
                                  {root + joinedPath(stored("d"), stored("b.jpg").c_str()),
                                   FoundKind::file}};
@@ -202,6 +202,29 @@ TEST_F(TreeWalk, AFolderThatIsItsOwnAncestorIsPassedOver) {
   }
 }
 
+// Where the texts sort otherwise than the stored names (names beyond
+// ASCII in code page 932), the texts' order wins, as in the wildcard
+// expansion: compareNoCase, then the text's bytes, then the stored units.
+TEST_F(TreeWalk, EntriesComeInTheOrderOfTheirTexts) {
+  lay({"r"}, {{"s1.jpg", fileKind, false}, {"s2", directoryKind, false},
+              {"s3.jpg", fileKind, false}, {"s4.jpg", fileKind, false},
+              {"s5.jpg", fileKind, false}});
+  lay({"r", "s2"}, {{"in.jpg", fileKind, false}});
+  NameText textOf = [](const NativeChar* name, size_t length) -> std::string {
+    static const std::map<NativeString, std::string> texts = {
+        {stored("s1.jpg"), "c"}, {stored("s2"), "B"}, {stored("s3.jpg"), "a"},
+        {stored("s4.jpg"), "b"}, {stored("s5.jpg"), "a"}};
+    auto found = texts.find(NativeString(name, length));
+    return found == texts.end() ? "?" : found->second;
+  };
+  std::vector<Found> found;
+  ASSERT_EQ(walkTree(stored("r").c_str(), 2, textOf, collect, &found),
+            WalkResult::walked);
+  EXPECT_EQ(found, (std::vector<Found>{file({"r", "s3.jpg"}), file({"r", "s5.jpg"}),
+                                       file({"r", "s2", "in.jpg"}),
+                                       file({"r", "s4.jpg"}), file({"r", "s1.jpg"})}));
+}
+
 TEST_F(TreeWalk, AnUnreadableRootIsOneWarning) {
   EXPECT_EQ(walk({"gone"}, 4), std::vector<Found>{unreadable({"gone"})});
 }
@@ -216,7 +239,7 @@ TEST_F(TreeWalk, ATakerThatStopsEndsTheWalk) {
     list->push_back({path, kind});
     return list->size() < 2;
   };
-  EXPECT_EQ(walkTree(stored("r").c_str(), 4, takeTwo, &found), WalkResult::stopped);
+  EXPECT_EQ(walkTree(stored("r").c_str(), 4, nullptr, takeTwo, &found), WalkResult::stopped);
   EXPECT_EQ(found.size(), 2u);
 }
 
@@ -267,7 +290,7 @@ TEST_F(TreeWalk, MemoryRunningOutAnywhereEndsTheWalk) {
     for (;; ++limit) {
       allowed = limit;
       std::vector<Found> found;
-      WalkResult result = walkTree(pathOf({"lib"}).c_str(), threads, collect, &found);
+      WalkResult result = walkTree(pathOf({"lib"}).c_str(), threads, nullptr, collect, &found);
       if (result == WalkResult::walked) break;
       ASSERT_EQ(result, WalkResult::outOfMemory) << limit;
     }

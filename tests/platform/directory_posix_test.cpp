@@ -169,7 +169,7 @@ TEST(TreeOnDisk, ListsTheTreeAsSortedOnEveryThreadCount) {
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   for (int threads : {1, 4}) {
     std::vector<std::string> found;
-    EXPECT_EQ(walkTree("lib", threads, collectFound, &found), WalkResult::walked);
+    EXPECT_EQ(walkTree("lib", threads, nullptr, collectFound, &found), WalkResult::walked);
     EXPECT_EQ(found, expected) << threads;
   }
   ASSERT_EQ(chdir(previous.c_str()), 0);
