@@ -353,8 +353,8 @@ tree_commands=(
   "pixdim --recursive DIR|$PIXDIM --recursive"
   "pixdim --recursive /ag DIR|$PIXDIM /ag --recursive"
   "pixdim --recursive, one thread|env PIXDIM_JOBS=1 $PIXDIM --recursive"
-  "find -print0 | pixdim --files0-from=-|sh -c find_pixdim"
-  "find -print0 | xargs -0 jhead -c|sh -c find_jhead"
+  "find -print0, pixdim --files0-from=-|sh -c find_pixdim"
+  "find -print0, xargs -0 jhead -c|sh -c find_jhead"
 )
 find_pixdim="find \"\$1\" -name '*.jpg' -print0 | $PIXDIM --files0-from=-"
 find_jhead="find \"\$1\" -name '*.jpg' -print0 | xargs -0 jhead -c"
