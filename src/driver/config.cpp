@@ -124,6 +124,58 @@ void applyKeyLine(char* line, char* switchChar) {
 
 }  // namespace
 
+// ---- Opening the files -------------------------------------------------
+
+namespace {
+
+// A configuration file is a few lines; a larger one is no text to
+// convert and is read as its bytes, as the file itself.
+constexpr size_t configTextLimit = 1024 * 1024;
+
+}  // namespace
+
+char* userConfigPathFrom(const char* configHome, const char* home) {
+  // Relative values are to be ignored, as the XDG base directory rules say.
+  std::string path;
+  if (configHome != nullptr && configHome[0] == '/') {
+    path = configHome;
+  } else {
+    if (home == nullptr || *home == '\0') return nullptr;
+    path = std::string(home) + "/.config";
+  }
+  path += "/pixdim/pixdim.cfg";
+  return duplicateString(path.c_str());
+}
+
+char* userConfigPath() {
+  if (!perUserConfiguration) return nullptr;
+  return userConfigPathFrom(environmentValue("XDG_CONFIG_HOME"),
+                            environmentValue("HOME"));
+}
+
+bool openConfigText(const char* path, ByteReader* reader, std::string* text) {
+  openFileReader(storedNameOfText(path).c_str(), reader);
+  if (!readerIsOpen(reader)) return false;
+  text->clear();
+  for (int byte; text->size() < configTextLimit &&
+                 (byte = readerByte(reader)) != endOfInput;)
+    text->push_back(static_cast<char>(byte));
+  if (!readerFailed(reader)) {
+    // Input that cannot go back that far fails, and reads as a file that
+    // failed at its start.
+    seekReaderTo(reader, 0);
+    return true;
+  }
+  bool failed = readerInError(reader);
+  closeReader(reader);
+  std::string converted;
+  if (programTextOfConfiguration(text->data(), text->size(), &converted))
+    text->swap(converted);
+  openMemoryReader(reader, text->data(), text->size(),
+                   failed ? static_cast<int64_t>(text->size()) : -1);
+  return true;
+}
+
 // ---- The program's path ------------------------------------------------
 
 char* locateProgramPath(const char* invokedName) {

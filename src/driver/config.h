@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/reader.h"
 
@@ -30,6 +31,25 @@ char* locateProgramPath(const char* invokedName);
 // after it, in either file.  A faulty file or a shortage of memory ends the
 // process through fatalStop.
 void loadConfigFile(const char* programPath, char* switchChar);
+
+// The per-user configuration file, applied after the one beside the
+// program where the platform has one (perUserConfiguration):
+// $XDG_CONFIG_HOME/pixdim/pixdim.cfg, or $HOME/.config/pixdim/pixdim.cfg
+// where XDG_CONFIG_HOME is unset, empty or not an absolute path.  A new
+// heap string (release with free); null where there is none, and where no
+// home directory is known.
+char* userConfigPath();
+
+// The same from the two values (null: unset).
+char* userConfigPathFrom(const char* configHome, const char* home);
+
+// Opens the configuration file at `path` (a program text) into `reader`;
+// false when it does not open.  A file of valid text of the locale's
+// encoding is read converted to code page 932, from `text`, which must
+// outlive the reader (programTextOfConfiguration); any other file, and one
+// larger than 1 MiB, is read as its bytes.  A read that fails ends the text
+// there, as it would in the file.
+bool openConfigText(const char* path, ByteReader* reader, std::string* text);
 
 // The per-user configuration file (userConfigPath); tests replace it.
 extern char* (*configUserPath)();

@@ -317,50 +317,11 @@ const char* environmentValue(const char* name) {
 
 // ---- Configuration files ----------------------------------------------
 
-char* userConfigPath() {
-  // Relative values are to be ignored, as the XDG base directory rules say.
-  const char* configHome = getenv("XDG_CONFIG_HOME");
-  std::string native;
-  if (configHome != nullptr && configHome[0] == '/') {
-    native = configHome;
-  } else {
-    const char* home = getenv("HOME");
-    if (home == nullptr || *home == '\0') return nullptr;
-    native = std::string(home) + "/.config";
-  }
-  native += "/pixdim/pixdim.cfg";
-  return heapCopy(programTextOf(native.c_str()));
-}
+const bool perUserConfiguration = true;
 
-namespace {
-
-// A configuration file is a few lines; a larger one is no text to
-// convert and is read as its bytes, as the file itself.
-constexpr size_t configTextLimit = 1024 * 1024;
-
-}  // namespace
-
-bool openConfigText(const char* path, ByteReader* reader, std::string* text) {
-  openFileReader(nativeTextOf(path).c_str(), reader);
-  if (!readerIsOpen(reader)) return false;
-  text->clear();
-  for (int byte; text->size() < configTextLimit &&
-                 (byte = readerByte(reader)) != endOfInput;)
-    text->push_back(static_cast<char>(byte));
-  if (!readerFailed(reader)) {
-    // Input that cannot go back that far fails, and reads as a file that
-    // failed at its start.
-    seekReaderTo(reader, 0);
-    return true;
-  }
-  bool failed = readerInError(reader);
-  closeReader(reader);
-  std::string converted;
-  if (programTextOfFile(text->data(), text->size(), &converted))
-    text->swap(converted);
-  openMemoryReader(reader, text->data(), text->size(),
-                   failed ? static_cast<int64_t>(text->size()) : -1);
-  return true;
+bool programTextOfConfiguration(const char* bytes, size_t length,
+                                std::string* programText) {
+  return programTextOfFile(bytes, length, programText);
 }
 
 // ---- File system ------------------------------------------------------

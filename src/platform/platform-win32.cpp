@@ -154,11 +154,10 @@ const char* environmentValue(const char* name) {
 
 // ---- Configuration files ----------------------------------------------
 
-char* userConfigPath() { return nullptr; }
+const bool perUserConfiguration = false;
 
-bool openConfigText(const char* path, ByteReader* reader, std::string*) {
-  openFileReader(wideFromProgramText(path).c_str(), reader);
-  return readerIsOpen(reader);
+bool programTextOfConfiguration(const char*, size_t, std::string*) {
+  return false;
 }
 
 // ---- File system ------------------------------------------------------

@@ -125,23 +125,17 @@ extern const bool longHelpOptions;
 
 // ---- Configuration files ----------------------------------------------
 
-struct ByteReader;
+// True where a per-user configuration file is read after the one beside
+// the program (POSIX); Windows keeps the file beside the program alone.
+extern const bool perUserConfiguration;
 
-// The per-user configuration file, applied after the one beside the
-// program: on POSIX $XDG_CONFIG_HOME/pixdim/pixdim.cfg, or
-// $HOME/.config/pixdim/pixdim.cfg where XDG_CONFIG_HOME is unset, empty or
-// not an absolute path.  A new heap string (release with free); null where
-// there is none: on Windows, which keeps the file beside the program alone,
-// and where no home directory is known.
-char* userConfigPath();
-
-// Opens the configuration file at `path` (a program text) into `reader`;
-// false when it does not open.  On POSIX a file that is valid text of the
-// locale's encoding is read converted to code page 932, from `text`, which
-// must outlive the reader; a file that is not (or a locale that speaks code
-// page 932) is read as its bytes.  Windows reads every file as its bytes.
-// A read that fails ends the text there, as it would in the file.
-bool openConfigText(const char* path, ByteReader* reader, std::string* text);
+// The bytes of a configuration file as program text: true, with
+// *programText set, where they are valid text of the locale's encoding
+// that needs converting (POSIX); false where they are read as they are
+// (ASCII, a locale that speaks code page 932, bytes that are no text of
+// the locale, and every file on Windows).
+bool programTextOfConfiguration(const char* bytes, size_t length,
+                                std::string* programText);
 
 // ---- File system ------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/config.h"
+#include "platform/reader.h"
 #include "settings/settings.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
@@ -685,6 +686,70 @@ TEST_F(ConfigFixture, AllowedBytesDoNotStop) {
     load(bytes);
     EXPECT_EQ(settings.switchChar, '/');
   }
+}
+
+// ---- Opening the files ------------------------------------------------
+
+std::string readAll(ByteReader* reader) {
+  std::string bytes;
+  for (int byte; (byte = readerByte(reader)) != endOfInput;)
+    bytes.push_back(static_cast<char>(byte));
+  return bytes;
+}
+
+TEST(ConfigText, ReadsSmallAndLargeFilesWhole) {
+  TempDir directory;
+  const std::string small = "/p\r\n# note\r\n";
+  const std::string large = std::string(1024 * 1024 + 100, '#') + "\n/p\n";
+  for (const std::string& bytes : {small, large}) {
+    SCOPED_TRACE(bytes.size());
+    std::string path = directory.write("pixdim.cfg", bytes);
+    ByteReader reader;
+    std::string text;
+    ASSERT_TRUE(openConfigText(path.c_str(), &reader, &text));
+    EXPECT_EQ(readAll(&reader), bytes);
+    EXPECT_FALSE(readerInError(&reader));
+    closeReader(&reader);
+  }
+}
+
+TEST(ConfigText, MissingFileOrDirectoryDoesNotOpen) {
+  TempDir directory;
+  ByteReader reader;
+  std::string text;
+  EXPECT_FALSE(openConfigText(directory.file("absent.cfg").c_str(), &reader,
+                              &text));
+  EXPECT_FALSE(openConfigText(directory.path().c_str(), &reader, &text));
+}
+
+TEST(UserConfigPath, FollowsTheXdgRules) {
+  struct Case {
+    const char* label;
+    const char* configHome;  // null: unset
+    const char* home;        // null: unset
+    const char* expected;    // null: none
+  } cases[] = {
+      {"XDG_CONFIG_HOME", "/x/conf", "/home/u", "/x/conf/pixdim/pixdim.cfg"},
+      {"unset", nullptr, "/home/u", "/home/u/.config/pixdim/pixdim.cfg"},
+      {"empty", "", "/home/u", "/home/u/.config/pixdim/pixdim.cfg"},
+      {"relative is ignored", "conf", "/home/u",
+       "/home/u/.config/pixdim/pixdim.cfg"},
+      {"no home", nullptr, nullptr, nullptr},
+      {"empty home", nullptr, "", nullptr},
+      {"no home needed", "/x", nullptr, "/x/pixdim/pixdim.cfg"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    char* path = userConfigPathFrom(row.configHome, row.home);
+    EXPECT_EQ(path != nullptr ? std::string(path) : "(none)",
+              row.expected != nullptr ? row.expected : "(none)");
+    free(path);
+  }
+}
+
+TEST(UserConfigPath, NoneWhereThePlatformKeepsTheFileBesideTheProgram) {
+  if (perUserConfiguration) GTEST_SKIP() << "this platform reads one";
+  EXPECT_EQ(userConfigPath(), nullptr);
 }
 
 }  // namespace
