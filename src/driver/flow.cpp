@@ -68,7 +68,9 @@ bool onlySizeShown() {
 }  // namespace
 
 int runProgram(int argumentCount, Argument* arguments) {
-  char* programPath = locateProgramPath(arguments[0].text);
+  // The program path lives as long as the process.
+  static char* programPath = nullptr;
+  programPath = locateProgramPath(arguments[0].text);
   if (programPath == nullptr) programPath = runningProgramFile();
   if (programPath == nullptr) programPath = duplicateString(arguments[0].text);
   if (programPath == nullptr) fatalStop("%s", outOfMemoryMessage);
