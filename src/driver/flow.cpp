@@ -27,7 +27,7 @@ bool asksForHelp(const char* argument) {
 
 // "--help" and "--version", where the platform knows them and no file of
 // that name exists, end the process with the help screen or the version.
-void answerLongOption(const Argument& argument, const char* programPath) {
+void answerLongOption(const Argument& argument, const StoredPath& programPath) {
   const char* text = argument.text;
   if (!longHelpOptions || text[0] != '-' || text[1] != '-') return;
   bool help = equalText(text, "--help");
@@ -40,7 +40,7 @@ void answerLongOption(const Argument& argument, const char* programPath) {
 // Walks the arguments once: marks the options and applies them (a help
 // request ends the process there), and counts the file arguments.
 int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
-                              const char* programPath) {
+                              const StoredPath& programPath) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     Argument& argument = arguments[index];
@@ -69,11 +69,10 @@ bool onlySizeShown() {
 
 int runProgram(int argumentCount, Argument* arguments) {
   // The program path lives as long as the process.
-  static char* programPath = nullptr;
-  programPath = locateProgramPath(arguments[0].text);
-  if (programPath == nullptr) programPath = runningProgramFile();
-  if (programPath == nullptr) programPath = duplicateString(arguments[0].text);
-  if (programPath == nullptr) fatalStop("%s", outOfMemoryMessage);
+  static StoredPath programPath;
+  if (!locateProgramPath(arguments[0], &programPath) &&
+      !runningProgramFile(&programPath))
+    programPath = {arguments[0].stored, arguments[0].text};
   loadConfigFile(programPath, &settings.switchChar);
 
   int fileCount =

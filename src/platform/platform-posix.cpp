@@ -51,10 +51,6 @@ void restoreTerminal() {
 
 namespace {
 
-char* heapCopy(const std::string& text) {
-  return duplicateBytes(text.data(), text.size());
-}
-
 // Where output leaves the process.  The C library's streams give up on a
 // write that a signal interrupts and drop what their buffer held, so the
 // program writes the descriptors itself: into a file or a pipe the report
@@ -252,42 +248,49 @@ const std::string& nativeRunningProgram() {
 
 }  // namespace
 
-char* runningProgramFile() {
+StoredPath storedPathOf(const std::string& stored) {
+  return {stored, programTextOf(stored.data(), stored.size())};
+}
+
+StoredPath storedPathOfText(const char* text) {
+  return {nativeTextOf(text), text};
+}
+
+bool runningProgramFile(StoredPath* path) {
   const std::string& native = nativeRunningProgram();
-  return native.empty() ? nullptr : heapCopy(programTextOf(native.c_str()));
+  if (native.empty()) return false;
+  *path = storedPathOf(native);
+  return true;
 }
 
 namespace {
 
-
-char* absoluteCopy(const std::string& path) {
-  char* absolute = realpath(path.c_str(), nullptr);
-  if (absolute == nullptr) return nullptr;
-  char* shown = heapCopy(programTextOf(absolute));
-  free(absolute);
-  return shown;
+bool absolutePath(const std::string& path, StoredPath* absolute) {
+  std::string resolved = resolvedPath(path.c_str());
+  if (resolved.empty()) return false;
+  *absolute = storedPathOf(resolved);
+  return true;
 }
 
 }  // namespace
 
-char* searchProgramPath(const char* programName) {
-  if (programName == nullptr || *programName == '\0' ||
-      strchr(programName, '/'))
-    return nullptr;
-  std::string bareName = nativeTextOf(programName);
+bool searchProgramPath(const std::string& bareName, StoredPath* path) {
+  if (bareName.empty() || bareName.find('/') != std::string::npos)
+    return false;
   // The directory of the running program first, then the current
   // directory, then the command search path.
   std::string candidate = nativeRunningProgram();
   if (!candidate.empty()) {
     candidate.erase(candidate.rfind('/') + 1);
     candidate += bareName;
-    if (isExecutableFile(candidate)) return absoluteCopy(candidate);
+    if (isExecutableFile(candidate)) return absolutePath(candidate, path);
   }
-  if (isExecutableFile(bareName)) return absoluteCopy(bareName);
+  if (isExecutableFile(bareName)) return absolutePath(bareName, path);
   std::string found = onCommandPath(bareName);
-  if (!found.empty()) return absoluteCopy(found);
-  return nullptr;
+  return !found.empty() && absolutePath(found, path);
 }
+
+const char* storedEnvironmentValue(const char* name) { return getenv(name); }
 
 namespace {
 

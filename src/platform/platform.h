@@ -104,14 +104,32 @@ size_t storedLength(const NativeChar* stored);
 void setProcessEndHook(void (*hook)());
 void runProcessEndHook();
 
-// The full path of the running program's own file, as a new heap string
-// (release with free), or null when it cannot be found.
-char* runningProgramFile();
+// A path in both forms, for the paths the program works out itself (its
+// own file, the configuration files): the stored form opens it, the text
+// shows it.
+struct StoredPath {
+  NativeString stored;
+  std::string text;
+};
 
-// The full path of a bare file name by the platform's program search order,
-// which begins with the directory of the running program.  Returns a new
-// heap string (release with free), or null when there is none.
-char* searchProgramPath(const char* bareName);
+// The path in both forms from its stored form (main thread only, as
+// textOfStoredName), and from a text, which must have every character in
+// code page 932 to name the file exactly (storedNameOfText).
+StoredPath storedPathOf(const NativeString& stored);
+StoredPath storedPathOfText(const char* text);
+
+// The full path of the running program's own file; false when it cannot be
+// found.
+bool runningProgramFile(StoredPath* path);
+
+// The full path of a bare file name (stored) by the platform's program
+// search order, which begins with the directory of the running program;
+// false when there is none.
+bool searchProgramPath(const NativeString& bareName, StoredPath* path);
+
+// The stored value of the environment variable `name`, exactly as named;
+// null when it is not set.
+const NativeChar* storedEnvironmentValue(const char* name);
 
 // Value of the environment variable `name`, found without regard to letter
 // case (an exact match wins); null when it is not set or `name` is empty.
