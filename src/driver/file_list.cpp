@@ -25,6 +25,10 @@ constexpr size_t namesFromLength = sizeof namesFromOption - 1;
 const char* const listUnopenedMessage = "ファイル名の一覧を開けません: %s";
 const char* const listUnreadMessage = "ファイル名の一覧を読めません: %s";
 
+// The vector a file list replaced, kept as main keeps the one the process
+// started with: its option arguments are still the ones in use.
+Argument* replacedVector = nullptr;
+
 [[noreturn]] void outOfMemory() { fatalStop("%s", outOfMemoryMessage); }
 
 void append(ArgumentList* list, const Argument& argument) {
@@ -124,6 +128,7 @@ void buildFileList(const FileListing& listing, int* argumentCount,
   if (listing.namesFrom != nullptr) appendListedNames(listing, &list);
   if (list.count > static_cast<size_t>(INT_MAX) - 1) outOfMemory();
   append(&list, Argument{nullptr, nullptr, 0, false});
+  replacedVector = *arguments;
   *argumentCount = static_cast<int>(list.count - 1);
   *arguments = list.items;
 }

@@ -28,7 +28,7 @@ bool asksForHelp(const char* argument) {
 
 // "--help" and "--version", where the platform knows them and no file of
 // that name exists, end the process with the help screen or the version.
-void answerLongOption(const Argument& argument, const char* programPath) {
+void answerLongOption(const Argument& argument, const StoredPath& programPath) {
   const char* text = argument.text;
   if (!longHelpOptions || text[0] != '-' || text[1] != '-') return;
   bool help = equalText(text, "--help");
@@ -42,7 +42,8 @@ void answerLongOption(const Argument& argument, const char* programPath) {
 // request ends the process there), records the options of the file list,
 // and counts the file arguments.
 int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
-                              const char* programPath, FileListing* listing) {
+                              const StoredPath& programPath,
+                              FileListing* listing) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     Argument& argument = arguments[index];
@@ -84,10 +85,11 @@ bool onlySizeShown() {
 }  // namespace
 
 int runProgram(int argumentCount, Argument* arguments) {
-  char* programPath = locateProgramPath(arguments[0].text);
-  if (programPath == nullptr) programPath = runningProgramFile();
-  if (programPath == nullptr) programPath = duplicateString(arguments[0].text);
-  if (programPath == nullptr) fatalStop("%s", outOfMemoryMessage);
+  // The program path lives as long as the process.
+  static StoredPath programPath;
+  if (!locateProgramPath(arguments[0], &programPath) &&
+      !runningProgramFile(&programPath))
+    programPath = {arguments[0].stored, arguments[0].text};
   loadConfigFile(programPath, &settings.switchChar);
 
   FileListing listing;

@@ -193,12 +193,8 @@ for options in "" "/p" "/v=ns" "/V=a /v=a /rate"; do
     for round in 1 2 3; do
       # shellcheck disable=SC2086
       run_program "$e2e_scratch/many" $options "$pattern"
-      for part in out err code; do
-        if ! cmp -s "$e2e_scratch/many1/$part" "$e2e_scratch/many/$part"; then
-          echo "FAIL many_japanese_names: '$options' $pattern round $round, $part differs"
-          ok=0
-        fi
-      done
+      runs_alike "many_japanese_names: '$options' $pattern round $round" \
+        "$e2e_scratch/many1" "$e2e_scratch/many" || ok=0
     done
     if [ "$(wc -l <"$e2e_scratch/many1/out")" != 400 ] ||
        [ "$(cat "$e2e_scratch/many1/code")" != 0 ]; then
