@@ -26,8 +26,10 @@ const char* const listUnopenedMessage = "ファイル名の一覧を開けませ
 const char* const listUnreadMessage = "ファイル名の一覧を読めません: %s";
 
 // The vector a file list replaced, kept as main keeps the one the process
-// started with: its option arguments are still the ones in use.
+// started with (its option arguments are still the ones in use), and the
+// new one, which lives as long: to the end of the process.
 Argument* replacedVector = nullptr;
+Argument* builtVector = nullptr;
 
 [[noreturn]] void outOfMemory() { fatalStop("%s", outOfMemoryMessage); }
 
@@ -55,17 +57,27 @@ bool isDirectoryPath(const NativeChar* stored) {
 }
 
 // Appends the walk of `root`, or the argument itself where it is no
-// directory.
-void appendWalkedOrItself(ArgumentList* list, const Argument& argument,
+// directory; true when it was walked.
+bool appendWalkedOrItself(ArgumentList* list, const Argument& argument,
                           bool recursive) {
   if (!recursive || argument.option || argument.note != ArgumentNote::none ||
       !isDirectoryPath(argument.stored)) {
     append(list, argument);
-    return;
+    return false;
   }
   if (walkTree(argument.stored, walkThreads(), textOfName, appendFound, list) !=
       WalkResult::walked)
     outOfMemory();
+  return true;
+}
+
+// Releases the two strings newArgument made (the text may be the stored
+// bytes themselves).
+void releaseArgument(const Argument& argument) {
+  if (static_cast<const void*>(argument.text) !=
+      static_cast<const void*>(argument.stored))
+    free(const_cast<char*>(argument.text));
+  free(const_cast<NativeChar*>(argument.stored));
 }
 
 struct ListedNames {
@@ -79,7 +91,9 @@ bool appendListed(void* context, const char* bytes, size_t length) {
   Argument made;
   if (!newArgument(stored.c_str(), stored.size(), &made)) return false;
   made.note = length == 0 ? ArgumentNote::emptyName : ArgumentNote::none;
-  appendWalkedOrItself(names->list, made, names->recursive);
+  // A listed folder stands for its files alone.
+  if (appendWalkedOrItself(names->list, made, names->recursive))
+    releaseArgument(made);
   return true;
 }
 
@@ -130,7 +144,7 @@ void buildFileList(const FileListing& listing, int* argumentCount,
   append(&list, Argument{nullptr, nullptr, 0, false});
   replacedVector = *arguments;
   *argumentCount = static_cast<int>(list.count - 1);
-  *arguments = list.items;
+  *arguments = builtVector = list.items;
 }
 
 int walkThreads() {
