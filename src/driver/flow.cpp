@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "driver/config.h"
+#include "driver/file_list.h"
 #include "driver/flow.h"
 #include "driver/options.h"
 #include "help/help.h"
@@ -38,15 +39,24 @@ void answerLongOption(const Argument& argument, const StoredPath& programPath) {
 }
 
 // Walks the arguments once: marks the options and applies them (a help
-// request ends the process there), and counts the file arguments.
+// request ends the process there), records the options of the file list,
+// and counts the file arguments.
 int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
-                              const StoredPath& programPath) {
+                              const StoredPath& programPath,
+                              FileListing* listing) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     Argument& argument = arguments[index];
+    // The platform's start and the wildcard expansion leave the note
+    // unset: the flow sets it, as it sets the option mark.
+    argument.note = ArgumentNote::none;
     // Before the test for options: with the switch character "-" they
     // would be options that mean nothing.
     answerLongOption(argument, programPath);
+    if (takeFileListOption(argument, listing)) {
+      argument.option = true;
+      continue;
+    }
     argument.option = isOptionArgument(argument);
     if (!argument.option) {
       ++fileCount;
@@ -56,6 +66,13 @@ int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
       parseOption(argument.text);
     }
   }
+  return fileCount;
+}
+
+int countFiles(int argumentCount, const Argument* arguments) {
+  int fileCount = 0;
+  for (int index = 1; index < argumentCount; ++index)
+    if (!arguments[index].option) ++fileCount;
   return fileCount;
 }
 
@@ -75,9 +92,15 @@ int runProgram(int argumentCount, Argument* arguments) {
     programPath = {arguments[0].stored, arguments[0].text};
   loadConfigFile(programPath, &settings.switchChar);
 
-  int fileCount =
-      applyOptionsAndCountFiles(argumentCount, arguments, programPath);
-  if (fileCount == 0) showHelp(programPath, configurationAccess());
+  FileListing listing;
+  int fileCount = applyOptionsAndCountFiles(argumentCount, arguments,
+                                            programPath, &listing);
+  // A list of names may hold none, and a folder no file: only a command
+  // line without a name asks for the help screen.
+  if (fileCount == 0 && listing.namesFrom == nullptr)
+    showHelp(programPath, configurationAccess());
+  buildFileList(listing, &argumentCount, &arguments);
+  fileCount = countFiles(argumentCount, arguments);
 
   resultPagerStart(settings.pauseOutput, 1);
   if (settings.pauseOutput) pagerAfterOutput(80, pagerPrompt);

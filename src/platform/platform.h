@@ -40,11 +40,20 @@ using NativeString = std::basic_string<NativeChar>;
 // its code page 932 text, for what the program's own text rules need
 // (options, widths, fitting, the help screen); a character code page 932
 // lacks shows there as "?".  Both live to the end of the process.
+// What the program found to say of a name before any pass: the line it
+// gets in place of a report.
+enum class ArgumentNote : uint8_t {
+  none,
+  unreadableDirectory,  // a folder beneath a --recursive argument
+  emptyName,            // an empty name in a --files0-from list
+};
+
 struct Argument {
   const NativeChar* stored;
   const char* text;
   int32_t columns;  // that its name takes where a line shows it
   bool option;      // set by the program flow: an option, not a file
+  ArgumentNote note = ArgumentNote::none;
 };
 
 // ---- Process ----------------------------------------------------------
