@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "driver/config.h"
+#include "driver/file_list.h"
 #include "driver/flow.h"
 #include "driver/options.h"
 #include "help/help.h"
@@ -27,33 +28,48 @@ bool asksForHelp(const char* argument) {
 
 // "--help" and "--version", where the platform knows them and no file of
 // that name exists, end the process with the help screen or the version.
-void answerLongOption(const char* argument, const char* programPath) {
-  if (!longHelpOptions || argument[0] != '-' || argument[1] != '-') return;
-  bool help = equalText(argument, "--help");
-  if (!help && !equalText(argument, "--version")) return;
-  if (queryFileAttributes(argument) != -1) return;
+void answerLongOption(const Argument& argument, const StoredPath& programPath) {
+  const char* text = argument.text;
+  if (!longHelpOptions || text[0] != '-' || text[1] != '-') return;
+  bool help = equalText(text, "--help");
+  if (!help && !equalText(text, "--version")) return;
+  if (queryFileAttributes(argument.stored) != -1) return;
   if (help) showHelp(programPath, configurationAccess());
   showVersionLine();
 }
 
-// Walks the arguments once: applies the options (a help request ends the
-// process there) and counts the file arguments.
-int applyOptionsAndCountFiles(int argumentCount, char** arguments,
-                              const char* programPath) {
+// Walks the arguments once: marks the options and applies them (a help
+// request ends the process there), records the options of the file list,
+// and counts the file arguments.
+int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
+                              const StoredPath& programPath,
+                              FileListing* listing) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
-    const char* argument = arguments[index];
+    Argument& argument = arguments[index];
     // Before the test for options: with the switch character "-" they
     // would be options that mean nothing.
     answerLongOption(argument, programPath);
-    if (!isOptionArgument(argument)) {
+    if (takeFileListOption(argument, listing)) {
+      argument.option = true;
+      continue;
+    }
+    argument.option = isOptionArgument(argument);
+    if (!argument.option) {
       ++fileCount;
-    } else if (asksForHelp(argument)) {
+    } else if (asksForHelp(argument.text)) {
       showHelp(programPath, configurationAccess());
     } else {
-      parseOption(argument);
+      parseOption(argument.text);
     }
   }
+  return fileCount;
+}
+
+int countFiles(int argumentCount, const Argument* arguments) {
+  int fileCount = 0;
+  for (int index = 1; index < argumentCount; ++index)
+    if (!arguments[index].option) ++fileCount;
   return fileCount;
 }
 
@@ -65,17 +81,23 @@ bool onlySizeShown() {
 
 }  // namespace
 
-int runProgram(int argumentCount, char** arguments) {
-  char* programPath = locateProgramPath(arguments[0]);
-  if (programPath == nullptr) programPath = runningProgramFile();
-  if (programPath == nullptr) programPath = duplicateString(arguments[0]);
-  if (programPath == nullptr) fatalStop("%s", outOfMemoryMessage);
-  arguments[0] = programPath;
+int runProgram(int argumentCount, Argument* arguments) {
+  // The program path lives as long as the process.
+  static StoredPath programPath;
+  if (!locateProgramPath(arguments[0], &programPath) &&
+      !runningProgramFile(&programPath))
+    programPath = {arguments[0].stored, arguments[0].text};
   loadConfigFile(programPath, &settings.switchChar);
 
-  int fileCount =
-      applyOptionsAndCountFiles(argumentCount, arguments, programPath);
-  if (fileCount == 0) showHelp(programPath, configurationAccess());
+  FileListing listing;
+  int fileCount = applyOptionsAndCountFiles(argumentCount, arguments,
+                                            programPath, &listing);
+  // A list of names may hold none, and a folder no file: only a command
+  // line without a name asks for the help screen.
+  if (fileCount == 0 && listing.namesFrom == nullptr)
+    showHelp(programPath, configurationAccess());
+  buildFileList(listing, &argumentCount, &arguments);
+  fileCount = countFiles(argumentCount, arguments);
 
   resultPagerStart(settings.pauseOutput, 1);
   if (settings.pauseOutput) pagerAfterOutput(80, pagerPrompt);

@@ -271,10 +271,10 @@ void writeExitCodes() {
   writeLine("");
 }
 
-void writeConfigListing(const char* configPath,
+void writeConfigListing(const StoredPath& configPath,
                         const ConfigurationAccess& configuration) {
   writeFormatted(OutputStream::standardOutput, "・設定ファイル=%s\n",
-                 configPath);
+                 configPath.text.c_str());
   writeText("・現在設定=");
   configuration.listOptions(configPath, settings.switchChar);
 }
@@ -282,17 +282,15 @@ void writeConfigListing(const char* configPath,
 // The configuration files as loadConfigFile reads them, in the order it
 // applies them: every one that is there, or the file beside the program
 // when none is; then the switch characters in force.
-void writeConfiguration(const char* programPath,
+void writeConfiguration(const StoredPath& programPath,
                         const ConfigurationAccess& configuration) {
-  char* configPath = configPathOf(programPath);
-  if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
-  char* userPath = configuration.userPath();
-  bool userFileOpens = userPath != nullptr && configuration.fileOpens(userPath);
+  StoredPath configPath = configPathBeside(programPath);
+  StoredPath userPath;
+  bool userFileOpens =
+      configuration.userPath(&userPath) && configuration.fileOpens(userPath);
   if (!userFileOpens || configuration.fileOpens(configPath))
     writeConfigListing(configPath, configuration);
   if (userFileOpens) writeConfigListing(userPath, configuration);
-  free(configPath);
-  free(userPath);
   char alternative = settings.switchChar;
   if (alternative == '/') {
     writeLine("・スイッチ文字= / のみが使用可能。");
@@ -375,11 +373,10 @@ void showVersionLine() {
   endProcess(0);
 }
 
-void showHelp(const char* programPath,
+void showHelp(const StoredPath& programPath,
               const ConfigurationAccess& configuration) {
   helpPagerStart(1);
-  if (programPath == nullptr) programPath = "";
-  char* baseName = programBaseName(programPath);
+  char* baseName = programBaseName(programPath.text.c_str());
   const char* name = baseName != nullptr ? baseName : productName;
 
   writeBanner();

@@ -27,6 +27,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "native_name.h"
+
 constexpr int endOfInput = -1;
 
 // What the reader reads from.
@@ -88,7 +90,7 @@ struct ByteReader {
 
 // ---- Opening and closing ---------------------------------------------
 
-// Opens the file at `path` (a program text) for reading into `reader` and
+// Opens the file at `path` (a stored name) for reading into `reader` and
 // returns its attribute bits as queryFileAttributes does.  For a directory
 // (0x10) or a path that cannot be queried (-1) the reader is left closed;
 // for anything else it is open, or closed where the file exists but cannot
@@ -98,7 +100,7 @@ struct ByteReader {
 // first bytes, which also tell a directory from a file, so that the query
 // and the first read are one system call; input read in turn is not read
 // yet.
-int32_t openFileReader(const char* path, ByteReader* reader);
+int32_t openFileReader(const NativeChar* path, ByteReader* reader);
 
 // Opens a reader over `size` bytes at `bytes`, which must outlive it.
 // With `failsAfter`, a read beyond them fails (the input they came from

@@ -54,10 +54,9 @@ void measureColumns(const JpegInfo& info, ByteReader* reader,
           static_cast<int>(strlen(processTypeLabel(info.processType))));
 }
 
-void measureWalkedFile(ByteReader* reader, const char* path,
+void measureWalkedFile(ByteReader* reader, int32_t pathLength,
                        const CompressionWanted& wanted, FileMeasures* out) {
   out->result = 1;
-  int32_t pathLength = static_cast<int32_t>(strlen(path));
   JpegInfo info;
   ScanStatus status = inspectJpeg(reader, &info, false);
   if (status != success) {
@@ -72,15 +71,14 @@ void measureWalkedFile(ByteReader* reader, const char* path,
 // Measures the file open in `reader`, if it is, and closes it; what input
 // read in turn gave is kept for the printing pass.  Returns whether a read
 // met a shortage of descriptors or memory.
-bool measureOpenFile(ByteReader* reader, const char* path,
+bool measureOpenFile(ByteReader* reader, int32_t pathLength,
                      const CompressionWanted& wanted, FileMeasures* out) {
   if (!readerIsOpen(reader)) {
     out->result = 1;
-    if (settings.showName && settings.warnError)
-      out->nameLength = static_cast<int32_t>(strlen(path));
+    if (settings.showName && settings.warnError) out->nameLength = pathLength;
     return false;
   }
-  measureWalkedFile(reader, path, wanted, out);
+  measureWalkedFile(reader, pathLength, wanted, out);
   if (reader->source == ReaderSource::inTurn && !keepTurnBytes(reader, &out->kept))
     out->outOfMemory = true;
   if (reader->outOfMemory) out->outOfMemory = true;
@@ -109,20 +107,27 @@ CompressionWanted compressionStillMeasured() {
   return {fractionMeasured(), percentMeasured()};
 }
 
-void measureArgumentAlone(const char* argument, const CompressionWanted& wanted,
-                          FileMeasures* out, Reading reading) {
+void measureArgumentAlone(const Argument& argument,
+                          const CompressionWanted& wanted, FileMeasures* out,
+                          Reading reading) {
   *out = FileMeasures{};
-  if (isOptionArgument(argument)) return;
+  if (argument.option) return;
+  if (argument.note != ArgumentNote::none) {
+    out->result = 1;
+    if (settings.showName && noteShown(argument.note))
+      out->nameLength = argument.columns;
+    return;
+  }
   ByteReader reader;
   int32_t attributes = openArgument(argument, &reader);
   if (reading == Reading::ahead && leftForTheCaller(&reader, out)) return;
   if (isDirectory(attributes)) return;
-  if (measureOpenFile(&reader, argument, wanted, out) &&
+  if (measureOpenFile(&reader, argument.columns, wanted, out) &&
       reading == Reading::ahead)
     out->leftToCaller = true;
 }
 
-void finishLeftMeasure(const char* argument, const CompressionWanted& wanted,
+void finishLeftMeasure(const Argument& argument, const CompressionWanted& wanted,
                        FileMeasures* out) {
   if (out->turnHandle == -1) {
     measureArgumentAlone(argument, wanted, out, Reading::inOrder);
@@ -131,7 +136,7 @@ void finishLeftMeasure(const char* argument, const CompressionWanted& wanted,
   ByteReader reader;
   resumeTurnReader(&reader, out->turnHandle);
   *out = FileMeasures{};
-  measureOpenFile(&reader, argument, wanted, out);
+  measureOpenFile(&reader, argument.columns, wanted, out);
 }
 
 void foldMeasures(const FileMeasures& measures, int32_t* nameWidth) {
@@ -153,7 +158,7 @@ bool compressionLimitReached(const FileMeasures& measures,
   return reached->fraction || reached->percent;
 }
 
-int measureArgument(const char* argument, int32_t* nameWidth) {
+int measureArgument(const Argument& argument, int32_t* nameWidth) {
   FileMeasures measures;
   measureArgumentAlone(argument, compressionStillMeasured(), &measures);
   free(measures.kept.bytes);
@@ -169,18 +174,17 @@ void finishColumnWidths() {
   w.bitsWidth = settings.showBits ? countDigits(largestBits) + 4 : 0;
 }
 
-int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
+int32_t maxArgumentNameWidth(int argumentCount, const Argument* arguments,
                              bool rawNames) {
   int32_t largest = 0;
   for (int index = 1; index < argumentCount; ++index) {
-    const char* argument = arguments[index];
-    if (argument[0] == '-' || (argument[0] == '/' && !argumentNamesPath(argument)))
-      continue;
+    const Argument& argument = arguments[index];
+    if (argument.text[0] == '-' || argument.option) continue;
     // Where names are stored as typed, the stored name is the argument.
     char* stored =
-        rawNames || namesStoredAsTyped ? nullptr : realCaseName(argument);
-    largest = maxOf(largest, static_cast<int32_t>(strlen(stored ? stored
-                                                                : argument)));
+        rawNames || namesStoredAsTyped ? nullptr : realCaseName(argument.text);
+    largest = maxOf(largest, stored ? static_cast<int32_t>(strlen(stored))
+                                    : argument.columns);
     free(stored);
   }
   return largest;

@@ -181,7 +181,7 @@ void takeMeasures(int index, FileMeasures* measures, int32_t* nameWidth) {
 }
 
 struct MeasuringRun {
-  char** arguments;
+  const Argument* arguments;
   CompressionWanted shown;
   // The first argument known to bring a compression column to its limit,
   // after which a file needs no length for it.
@@ -230,7 +230,7 @@ bool measureAhead(void* context, int item) {
   return !measures->leftToCaller;
 }
 
-void measureInOrder(int argumentCount, char** arguments, int32_t* nameWidth) {
+void measureInOrder(int argumentCount, const Argument* arguments, int32_t* nameWidth) {
   for (int index = 1; index < argumentCount; ++index) {
     FileMeasures measures;
     measureArgumentAlone(arguments[index], compressionStillMeasured(), &measures);
@@ -238,7 +238,7 @@ void measureInOrder(int argumentCount, char** arguments, int32_t* nameWidth) {
   }
 }
 
-void measureOnThreads(int argumentCount, char** arguments, const PassPlan& plan,
+void measureOnThreads(int argumentCount, const Argument* arguments, const PassPlan& plan,
                       int32_t* nameWidth) {
   MeasuringRun run;
   run.arguments = arguments;
@@ -271,7 +271,7 @@ void measureOnThreads(int argumentCount, char** arguments, const PassPlan& plan,
 // ---- Printing -------------------------------------------------------------
 
 struct PrintingRun {
-  char** arguments;
+  const Argument* arguments;
   std::unique_ptr<InspectedArgument[]> places;
   size_t placeCount;
   DescriptorTokens* tokens;
@@ -301,7 +301,7 @@ bool inspectAhead(void* context, int item) {
   return !file->leftToCaller;
 }
 
-bool printInOrder(int argumentCount, char** arguments, int32_t nameWidth) {
+bool printInOrder(int argumentCount, const Argument* arguments, int32_t nameWidth) {
   bool failed = false;
   for (int index = 1; index < argumentCount; ++index) {
     InspectedArgument file;
@@ -311,7 +311,7 @@ bool printInOrder(int argumentCount, char** arguments, int32_t nameWidth) {
   return failed;
 }
 
-bool printOnThreads(int argumentCount, char** arguments, const PassPlan& plan,
+bool printOnThreads(int argumentCount, const Argument* arguments, const PassPlan& plan,
                     int32_t nameWidth) {
   PrintingRun run;
   run.arguments = arguments;
@@ -362,7 +362,7 @@ int threadCountFor(int fileCount, int askedJobs, unsigned hardware,
   return std::min(threads, descriptors);
 }
 
-void runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth) {
+void runMeasuringPass(int argumentCount, const Argument* arguments, int32_t* nameWidth) {
   PassPlan plan = planPass(argumentCount - 1);
   if (plan.threads > 1)
     measureOnThreads(argumentCount, arguments, plan, nameWidth);
@@ -370,7 +370,7 @@ void runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth) {
     measureInOrder(argumentCount, arguments, nameWidth);
 }
 
-bool runPrintingPass(int argumentCount, char** arguments, int32_t nameWidth) {
+bool runPrintingPass(int argumentCount, const Argument* arguments, int32_t nameWidth) {
   PassPlan plan = planPass(argumentCount - 1);
   bool failed = plan.threads > 1
                     ? printOnThreads(argumentCount, arguments, plan, nameWidth)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "jpeg/jpeg.h"
+#include "platform/platform.h"
 #include "platform/reader.h"
 
 // ---- Column widths ----------------------------------------------------
@@ -42,10 +43,19 @@ const char* processTypeLabel(int32_t processType);
 // Returns argumentSkipped for an option or a directory (no line), 1 for a
 // file that was not reported (whether or not its warning was shown), 0 for
 // a file whose report line was printed.
-int processArgument(const char* argument, int32_t nameWidth);
+int processArgument(const Argument& argument, int32_t nameWidth);
 
-// Opens `path`, inspects it and prints its line with `nameText` in a name
-// column of `nameWidth`.  Returns 0 when a report line was printed, else 1.
+// The warning line of an argument with a note (an unreadable folder of a
+// walk, an empty listed name), where its warning flag is on: "アクセス不能"
+// under /V letter e, "空のファイル名" under letter x.  Returns 1: the
+// argument was not reported.
+int printNote(const Argument& argument, int32_t nameWidth);
+// Whether the note's warning flag is on.
+bool noteShown(ArgumentNote note);
+
+// Opens `path` (a text), inspects it and prints its line with `nameText`
+// in a name column of `nameWidth`.  Returns 0 when a report line was
+// printed, else 1.
 int reportFile(const char* path, const char* nameText, int32_t nameWidth);
 
 // Where a file argument is read.  The calling thread takes the arguments
@@ -73,15 +83,15 @@ struct InspectedArgument {
 };
 // With `kept`, the bytes that the measuring pass kept of input read in
 // turn are inspected instead of the input, which gave them already.
-void inspectForReport(const char* argument, InspectedArgument* file,
+void inspectForReport(const Argument& argument, InspectedArgument* file,
                       Reading reading = Reading::inOrder,
                       const KeptBytes* kept = nullptr);
 // On the calling thread: finishes what a thread reading ahead left, as
 // inspectForReport in order would have done.
-void finishLeftInspection(const char* argument, InspectedArgument* file,
+void finishLeftInspection(const Argument& argument, InspectedArgument* file,
                           const KeptBytes* kept);
 // Prints the line; out of memory, it stops the process there instead.
-int printInspected(const char* argument, int32_t nameWidth,
+int printInspected(const Argument& argument, int32_t nameWidth,
                    InspectedArgument* file);
 
 // ---- Measuring pass ---------------------------------------------------
@@ -89,7 +99,7 @@ int printInspected(const char* argument, int32_t nameWidth,
 // Widens `nameWidth` and the column widths for one argument.  Returns
 // argumentSkipped for an option or a directory, 1 for a file that could
 // not be measured, 0 otherwise.
-int measureArgument(const char* argument, int32_t* nameWidth);
+int measureArgument(const Argument& argument, int32_t* nameWidth);
 
 // The measuring pass inspects every file on its own, then folds what each
 // needs into the column widths in argument order (the compression columns
@@ -120,11 +130,11 @@ struct FileMeasures {
 
 // Measures one argument without the format name; reads and closes the
 // file.  Read in order, input read in turn leaves its bytes in out->kept.
-void measureArgumentAlone(const char* argument, const CompressionWanted& wanted,
-                          FileMeasures* out,
+void measureArgumentAlone(const Argument& argument,
+                          const CompressionWanted& wanted, FileMeasures* out,
                           Reading reading = Reading::inOrder);
 // On the calling thread: finishes what a thread measuring ahead left.
-void finishLeftMeasure(const char* argument, const CompressionWanted& wanted,
+void finishLeftMeasure(const Argument& argument, const CompressionWanted& wanted,
                        FileMeasures* out);
 
 // Folds one file's measures into the column widths and `nameWidth`; in
@@ -140,10 +150,11 @@ bool compressionLimitReached(const FileMeasures& measures,
 // once, also when no measuring pass ran.
 void finishColumnWidths();
 
-// The largest length of a file argument (index 1 on; those beginning with
-// '-' or '/' are passed over), as the file system spells its last
-// component unless `rawNames`; 0 when no argument counts.
-int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
+// The largest width in columns of a file argument's name (index 1 on;
+// options and those beginning with '-' are passed over), its last
+// component as the file system spells it unless `rawNames`; 0 when no
+// argument counts.
+int32_t maxArgumentNameWidth(int argumentCount, const Argument* arguments,
                              bool rawNames);
 
 // ---- The passes ---------------------------------------------------------
@@ -155,8 +166,10 @@ int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
 // did, or to the calling thread alone.  Input read in turn is read once:
 // the measuring pass keeps what it read of it, and the printing pass
 // inspects that.  runPrintingPass returns whether a file failed.
-void runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth);
-bool runPrintingPass(int argumentCount, char** arguments, int32_t nameWidth);
+void runMeasuringPass(int argumentCount, const Argument* arguments,
+                      int32_t* nameWidth);
+bool runPrintingPass(int argumentCount, const Argument* arguments,
+                     int32_t nameWidth);
 
 // The count of threads that PIXDIM_JOBS's value asks for, at most 256; 0
 // for none (no value, not a positive number).
@@ -232,10 +245,13 @@ void pagerBeforeLine(int32_t length, const char* prompt);
 // number of bytes printed.
 int pagedPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// As pagedPrintf, for a line that begins with the path name `name`, which
-// is shown as the file system stores it (writeNamedBytes).
-int pagedPrintfNamed(const char* name, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// As pagedPrintf, for a line that begins with `name` in a column of
+// `nameWidth` (padded with spaces to it), shown as the file system stores
+// it (writeName), control characters as "?" on a console.  Returns the
+// columns printed.
+int pagedPrintfNamed(const ShownName& name, int32_t nameWidth,
+                     const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 void helpPagerStart(int32_t quitExitCode);
 // Prompts when the help pager is enabled.  May end the process.

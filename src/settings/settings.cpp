@@ -33,10 +33,29 @@ void fatalStop(const char* format, ...) {
   endProcess(1);
 }
 
-bool isOptionArgument(const char* argument) {
-  if (argument[0] == '\0') return false;
-  if (argument[0] == settings.switchChar && argument[0] != '/') return true;
-  return argument[0] == '/' && !argumentNamesPath(argument);
+bool isOptionArgument(const Argument& argument) {
+  const char* text = argument.text;
+  if (text[0] == '\0') return false;
+  if (text[0] == settings.switchChar && text[0] != '/') return true;
+  return text[0] == '/' && !argumentNamesPath(argument.stored);
+}
+
+StoredPath configPathBeside(const StoredPath& programPath) {
+  StoredPath config;
+  char* text = configPathOf(programPath.text.c_str());
+  if (text == nullptr) fatalStop("%s", outOfMemoryMessage);
+  config.text = text;
+  free(text);
+  // "." and the separators are one character in both forms.
+  config.stored = programPath.stored;
+  size_t dot = config.stored.rfind('.');
+  bool extension = dot != NativeString::npos;
+  for (size_t index = dot + 1; extension && index < config.stored.size(); ++index)
+    if (isStoredSeparator(config.stored[index])) extension = false;
+  if (extension)
+    config.stored.erase(dot);
+  config.stored += storedNameOfText(".cfg");
+  return config;
 }
 
 char* configPathOf(const char* programPath) {
