@@ -1,6 +1,7 @@
 // The pool of worker threads: every item worked once and met in order,
-// within the window; a failing item left to the awaiting thread alone;
-// without threads, the awaiting thread works every item itself in order.
+// within the window; a failing item left to the awaiting thread alone, a
+// fatal stop met while an item is worked among them; without threads, the
+// awaiting thread works every item itself in order.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "pool/pool.h"
+#include "settings/settings.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -86,6 +89,26 @@ TEST(WorkPool, AFailingItemIsLeftToTheAwaitingThreadAlone) {
   ASSERT_EQ(startPool(&pool, 3), 3);
   EXPECT_EQ(awaitAll(&pool, &record), (std::vector<int>{37, 500}));
   stopPool(&pool);
+}
+
+// A shortage of memory met while an item is worked ahead: the new handler
+// reports it through fatalStop, which must not end the process there.
+bool stopsAtSeventeen(void* context, int item) {
+  FatalStopDeferred ahead;
+  if (item == 17) fatalStop("%s", outOfMemoryMessage);
+  return workItem(context, item);
+}
+
+TEST(WorkPool, AFatalStopWhileAnItemIsWorkedLeavesItToTheAwaitingThread) {
+  CapturedOutput errors(true);
+  Record record;
+  WorkPool pool;
+  setUp(&pool, &record);
+  pool.work = stopsAtSeventeen;
+  ASSERT_EQ(startPool(&pool, 3), 3);
+  EXPECT_EQ(awaitAll(&pool, &record), (std::vector<int>{17}));
+  stopPool(&pool);
+  EXPECT_EQ(errors.text(), "");
 }
 
 TEST(WorkPool, WithoutThreadsTheAwaitingThreadWorksEveryItemInOrder) {
