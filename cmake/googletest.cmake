@@ -12,9 +12,6 @@ if(NOT GTest_FOUND OR CMAKE_CROSSCOMPILING)
   get_directory_property(pixdim_own_options COMPILE_OPTIONS)
   set(gtest_options ${pixdim_own_options})
   list(REMOVE_ITEM gtest_options -Werror)
-  # GoogleTest's texts are its own: under C++20 the <chrono> it includes
-  # holds a character that code page 932 lacks.
-  list(REMOVE_ITEM gtest_options -fexec-charset=CP932)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${gtest_options}")
   add_subdirectory(${PIXDIM_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${pixdim_own_options}")

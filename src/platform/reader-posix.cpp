@@ -137,8 +137,8 @@ int freeDescriptorCount() {
   // in one call; above this many the limit is no concern.
   constexpr rlim_t countedLimit = 4096;
   struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-      limit.rlim_cur > countedLimit)
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
+      limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > countedLimit)
     return INT_MAX;
   struct pollfd descriptors[countedLimit];
   nfds_t count = static_cast<nfds_t>(limit.rlim_cur);

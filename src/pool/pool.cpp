@@ -1,7 +1,9 @@
-// The pool's hand-off, in C++20 semaphores: one counts the places of the
-// window that a run may be claimed with, and one in every place says that
-// its run has been worked.  A thread sleeps only when it has nothing to
-// do, and each run is announced once.
+// The pool's hand-off: a counter claims runs and the places of the window
+// are counted under one lock, which only a thread about to sleep or to
+// wake another takes; the awaiting thread looks at its run's place without
+// it.  (C++20's semaphores and waits on atomics would be shorter, but
+// GCC 12's wake every sleeper at every release, and can miss a wake-up
+// where there are no futexes.)
 
 #include "pool/pool.h"
 
@@ -26,34 +28,55 @@ bool workOne(WorkPool* pool, int item) {
   }
 }
 
-void workRun(WorkPool* pool, int run) {
+// Works run `run`, whose place is taken, and announces it; false when the
+// pool stopped on the way.
+bool workRun(WorkPool* pool, int run) {
   int first = run * pool->runLength;
   int end = first + pool->runLength;
   if (end > pool->itemCount) end = pool->itemCount;
-  for (int item = first; item < end; ++item) {
-    if (pool->stopping.load(std::memory_order_relaxed)) return;
+  for (int item = first; item < end; ++item)
     pool->worked[placeOfItem(pool, item)] = workOne(pool, item);
-  }
-  pool->places[run % pool->window].worked.release();
+  pool->finished[run % pool->window].store(run + 1, std::memory_order_release);
+  std::lock_guard<std::mutex> held(pool->lock);
+  if (pool->awaiterWaits) pool->runFinished.notify_one();
+  return !pool->stopping;
 }
 
-// Claims the next run with a place already taken, and works it; false
-// (the place given back) where none is left.
-bool claimAndWork(WorkPool* pool) {
-  int run = pool->nextRun.fetch_add(1, std::memory_order_relaxed);
-  if (run >= runCount(pool)) {
-    pool->freePlaces.release();
-    return false;
+// Takes a place of the window, waiting for one where `wait`; false where
+// none was taken (or the pool stops).
+bool takePlace(WorkPool* pool, bool wait) {
+  std::unique_lock<std::mutex> held(pool->lock);
+  if (wait && pool->freePlaces == 0 && !pool->stopping) {
+    ++pool->workersWaiting;
+    pool->placeFreed.wait(
+        held, [pool] { return pool->freePlaces > 0 || pool->stopping; });
+    --pool->workersWaiting;
   }
-  workRun(pool, run);
+  if (pool->stopping || pool->freePlaces == 0) return false;
+  --pool->freePlaces;
   return true;
 }
 
+void givePlaces(WorkPool* pool, int count) {
+  std::lock_guard<std::mutex> held(pool->lock);
+  pool->freePlaces += count;
+  for (int woken = 0; woken < count && woken < pool->workersWaiting; ++woken)
+    pool->placeFreed.notify_one();
+}
+
+// Claims the next run with a place taken and works it; false where none
+// is left (the place given back) or the pool stopped.
+bool claimAndWork(WorkPool* pool) {
+  int run = pool->nextRun.fetch_add(1, std::memory_order_relaxed);
+  if (run >= runCount(pool)) {
+    givePlaces(pool, 1);
+    return false;
+  }
+  return workRun(pool, run);
+}
+
 void workRuns(WorkPool* pool) {
-  for (;;) {
-    pool->freePlaces.acquire();
-    if (pool->stopping.load(std::memory_order_relaxed) || !claimAndWork(pool))
-      return;
+  while (takePlace(pool, true) && claimAndWork(pool)) {
   }
 }
 
@@ -61,12 +84,13 @@ void workRuns(WorkPool* pool) {
 
 int startPool(WorkPool* pool, int threads) {
   size_t places = static_cast<size_t>(pool->window) * pool->runLength;
-  pool->places.reset(new (std::nothrow) RunPlace[pool->window]);
+  pool->finished.reset(new (std::nothrow) std::atomic<int>[pool->window]());
   pool->worked.reset(new (std::nothrow) bool[places]());
-  pool->workers.reset(new (std::nothrow) std::thread[threads > 0 ? threads : 1]);
+  pool->workers.reset(
+      new (std::nothrow) std::thread[threads > 0 ? threads : 1]);
   pool->workerCount = 0;
-  if (!pool->places || !pool->worked || !pool->workers) return 0;
-  pool->freePlaces.release(pool->window);
+  if (!pool->finished || !pool->worked || !pool->workers) return 0;
+  pool->freePlaces = pool->window;
   for (int k = 0; k < threads; ++k) {
     try {
       pool->workers[k] = std::thread(workRuns, pool);
@@ -81,26 +105,31 @@ int startPool(WorkPool* pool, int threads) {
 bool awaitItem(WorkPool* pool, int item) {
   int run = item / pool->runLength;
   if (run != pool->awaitedRun) {
-    pool->freePlaces.release(run - pool->awaitedRun);
+    givePlaces(pool, run - pool->awaitedRun);
     pool->awaitedRun = run;
   }
-  if (run != pool->announcedRun) {
-    std::binary_semaphore& worked = pool->places[run % pool->window].worked;
-    // Rather than sleep, the awaiting thread works a run itself.
-    while (!worked.try_acquire()) {
-      if (pool->freePlaces.try_acquire() && claimAndWork(pool)) continue;
-      worked.acquire();
-      break;
-    }
-    pool->announcedRun = run;
+  std::atomic<int>& finished = pool->finished[run % pool->window];
+  // Rather than sleep, the awaiting thread works the runs it may itself.
+  while (finished.load(std::memory_order_acquire) != run + 1 &&
+         takePlace(pool, false) && claimAndWork(pool)) {
+  }
+  if (finished.load(std::memory_order_acquire) != run + 1) {
+    std::unique_lock<std::mutex> held(pool->lock);
+    pool->awaiterWaits = true;
+    pool->runFinished.wait(held, [&] {
+      return finished.load(std::memory_order_acquire) == run + 1;
+    });
+    pool->awaiterWaits = false;
   }
   return pool->worked[placeOfItem(pool, item)];
 }
 
 void stopPool(WorkPool* pool) {
-  pool->stopping.store(true, std::memory_order_relaxed);
-  // Every worker waiting for a place gets one, and ends.
-  if (pool->workerCount > 0) pool->freePlaces.release(pool->workerCount);
+  {
+    std::lock_guard<std::mutex> held(pool->lock);
+    pool->stopping = true;
+  }
+  pool->placeFreed.notify_all();
   for (int k = 0; k < pool->workerCount; ++k) pool->workers[k].join();
   pool->workerCount = 0;
 }

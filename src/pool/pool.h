@@ -7,8 +7,9 @@
 #define PIXDIM_POOL_POOL_H_
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
-#include <semaphore>
+#include <mutex>
 #include <thread>
 
 // Works item `item` on whichever thread takes it; false leaves the item to
@@ -17,11 +18,6 @@
 // shortage of memory by one).
 using PoolWork = bool (*)(void* context, int item);
 
-// One place of the window: whether its run has been worked.
-struct RunPlace {
-  std::binary_semaphore worked{0};
-};
-
 struct WorkPool {
   PoolWork work = nullptr;
   void* context = nullptr;
@@ -29,18 +25,23 @@ struct WorkPool {
   int runLength = 1;  // items handed out at once
   int window = 1;     // runs worked at most from the one awaited on
 
-  // A run is claimed with one of `window` places, in order, and announced
-  // in place r % window; the awaiting thread gives a place back when it
-  // moves past the run.
-  std::counting_semaphore<> freePlaces{0};
+  // Runs are claimed in order, each with one of the window's places, which
+  // the awaiting thread gives back as it moves past the run; a run is
+  // announced in its place, finished[r % window] becoming r + 1.
   std::atomic<int> nextRun{0};
-  std::atomic<bool> stopping{false};
-  std::unique_ptr<RunPlace[]> places;
+  std::unique_ptr<std::atomic<int>[]> finished;
   std::unique_ptr<bool[]> worked;  // item i at i % (window x runLength)
+  // A thread sleeps only when it has nothing to do, and is woken only
+  // where it sleeps: a wake-up costs more than a run of small files.
+  std::mutex lock;
+  std::condition_variable placeFreed, runFinished;
+  int freePlaces = 0;  // these three under the lock
+  int workersWaiting = 0;
+  bool awaiterWaits = false;
+  bool stopping = false;
   std::unique_ptr<std::thread[]> workers;
   int workerCount = 0;
-  int awaitedRun = 0;   // the awaiting thread's own
-  int announcedRun = -1;
+  int awaitedRun = 0;  // the awaiting thread's own
 };
 
 // Sets the pool up for the fields above and starts up to `threads`
@@ -56,7 +57,7 @@ int startPool(WorkPool* pool, int threads);
 // wrote is the caller's from then until it awaits an item of a later run.
 bool awaitItem(WorkPool* pool, int item);
 
-// Stops the workers after the item each is working and waits for them to
+// Stops the workers after the run each is working and waits for them to
 // end.  Called at the end of the run, and from wherever the process ends
 // while they run; once is enough.
 void stopPool(WorkPool* pool);

@@ -79,7 +79,8 @@ bool measureOpenFile(ByteReader* reader, int32_t pathLength,
     return false;
   }
   measureWalkedFile(reader, pathLength, wanted, out);
-  if (reader->source == ReaderSource::inTurn && !keepTurnBytes(reader, &out->kept))
+  if (reader->source == ReaderSource::inTurn &&
+      !keepTurnBytes(reader, &out->kept))
     out->outOfMemory = true;
   if (reader->outOfMemory) out->outOfMemory = true;
   bool shortage = readerShortOfResources(reader);

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <semaphore>
 #include <thread>
 
 #include "platform/platform.h"
@@ -41,7 +40,17 @@ constexpr int reservedDescriptors = 4;
 // Each open ahead of the calling thread takes one of these, and input
 // read in turn keeps its own until the calling thread has read it, so
 // that the threads never take the descriptors that one job would need.
-using DescriptorTokens = std::counting_semaphore<>;
+// No thread waits for one: without a token, a file is left to the
+// calling thread.
+struct DescriptorTokens {
+  std::atomic<int> left;
+  bool take() {
+    if (left.fetch_sub(1, std::memory_order_relaxed) > 0) return true;
+    left.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  void giveBack() { left.fetch_add(1, std::memory_order_relaxed); }
+};
 
 // One token taken for an open ahead, given back when the file is done
 // with (an exception included) unless a handle of input read in turn keeps
@@ -50,7 +59,7 @@ struct TokenTaken {
   DescriptorTokens* tokens;
   bool keptByHandle = false;
   ~TokenTaken() {
-    if (!keptByHandle) tokens->release();
+    if (!keptByHandle) tokens->giveBack();
   }
 };
 
@@ -76,7 +85,8 @@ PassPlan planPass(int fileCount) {
   int descriptors = descriptorsForThreads();
   threads = threadCountFor(fileCount, asked, hardware, descriptors);
   // No more than the threads and the places of the window can hold.
-  int tokens = std::min(descriptors, threads * (1 + windowPerThread * runLength));
+  int tokens =
+      std::min(descriptors, threads * (1 + windowPerThread * runLength));
   return {threads, tokens};
 }
 
@@ -115,7 +125,8 @@ size_t placeCountFor(int threads) {
 
 template <typename Record>
 std::unique_ptr<Record[]> placesFor(int threads) {
-  return std::unique_ptr<Record[]>(new (std::nothrow) Record[placeCountFor(threads)]);
+  return std::unique_ptr<Record[]>(
+      new (std::nothrow) Record[placeCountFor(threads)]);
 }
 
 // ---- What the measuring pass keeps for the printing pass ---------------
@@ -138,7 +149,8 @@ void keepInput(int index, const KeptBytes& bytes) {
   KeptInputs& kept = keptInputs;
   if (kept.count == kept.capacity) {
     int capacity = kept.capacity == 0 ? 4 : kept.capacity * 2;
-    void* grown = realloc(kept.entries, sizeof(KeptInput) * static_cast<size_t>(capacity));
+    void* grown = realloc(kept.entries,
+                          sizeof(KeptInput) * static_cast<size_t>(capacity));
     if (grown == nullptr) {
       free(bytes.bytes);
       fatalStop("%s", outOfMemoryMessage);
@@ -221,7 +233,7 @@ bool measureAhead(void* context, int item) {
   int index = item + 1;
   FileMeasures* measures = placeOf(run, item);
   *measures = FileMeasures{};
-  if (!run->tokens->try_acquire()) return false;
+  if (!run->tokens->take()) return false;
   TokenTaken token{run->tokens};
   measureArgumentAlone(run->arguments[index], wantedAt(*run, index), measures,
                        Reading::ahead);
@@ -230,22 +242,24 @@ bool measureAhead(void* context, int item) {
   return !measures->leftToCaller;
 }
 
-void measureInOrder(int argumentCount, const Argument* arguments, int32_t* nameWidth) {
+void measureInOrder(int argumentCount, const Argument* arguments,
+                    int32_t* nameWidth) {
   for (int index = 1; index < argumentCount; ++index) {
     FileMeasures measures;
-    measureArgumentAlone(arguments[index], compressionStillMeasured(), &measures);
+    measureArgumentAlone(arguments[index], compressionStillMeasured(),
+                         &measures);
     takeMeasures(index, &measures, nameWidth);
   }
 }
 
-void measureOnThreads(int argumentCount, const Argument* arguments, const PassPlan& plan,
-                      int32_t* nameWidth) {
+void measureOnThreads(int argumentCount, const Argument* arguments,
+                      const PassPlan& plan, int32_t* nameWidth) {
   MeasuringRun run;
   run.arguments = arguments;
   run.shown = compressionStillMeasured();
   run.pool.work = measureAhead;
   run.pool.context = &run;
-  DescriptorTokens tokens(plan.tokens);
+  DescriptorTokens tokens{plan.tokens};
   run.tokens = &tokens;
   run.places = placesFor<FileMeasures>(plan.threads);
   run.placeCount = placeCountFor(plan.threads);
@@ -260,7 +274,7 @@ void measureOnThreads(int argumentCount, const Argument* arguments, const PassPl
     if (!awaitItem(&run.pool, item)) {
       bool heldToken = measures->turnHandle != -1;
       finishLeftMeasure(arguments[index], wantedAt(run, index), measures);
-      if (heldToken) tokens.release();
+      if (heldToken) tokens.giveBack();
       noteLimits(&run, index, *measures);
     }
     takeMeasures(index, measures, nameWidth);
@@ -294,14 +308,15 @@ bool inspectAhead(void* context, int item) {
     inspectForReport(run->arguments[index], file, Reading::ahead, kept);
     return !file->leftToCaller;
   }
-  if (!run->tokens->try_acquire()) return false;
+  if (!run->tokens->take()) return false;
   TokenTaken token{run->tokens};
   inspectForReport(run->arguments[index], file, Reading::ahead, nullptr);
   token.keptByHandle = file->turnHandle != -1;
   return !file->leftToCaller;
 }
 
-bool printInOrder(int argumentCount, const Argument* arguments, int32_t nameWidth) {
+bool printInOrder(int argumentCount, const Argument* arguments,
+                  int32_t nameWidth) {
   bool failed = false;
   for (int index = 1; index < argumentCount; ++index) {
     InspectedArgument file;
@@ -311,13 +326,13 @@ bool printInOrder(int argumentCount, const Argument* arguments, int32_t nameWidt
   return failed;
 }
 
-bool printOnThreads(int argumentCount, const Argument* arguments, const PassPlan& plan,
-                    int32_t nameWidth) {
+bool printOnThreads(int argumentCount, const Argument* arguments,
+                    const PassPlan& plan, int32_t nameWidth) {
   PrintingRun run;
   run.arguments = arguments;
   run.pool.work = inspectAhead;
   run.pool.context = &run;
-  DescriptorTokens tokens(plan.tokens);
+  DescriptorTokens tokens{plan.tokens};
   run.tokens = &tokens;
   run.places = placesFor<InspectedArgument>(plan.threads);
   run.placeCount = placeCountFor(plan.threads);
@@ -332,7 +347,7 @@ bool printOnThreads(int argumentCount, const Argument* arguments, const PassPlan
     if (!awaitItem(&run.pool, item)) {
       bool heldToken = file->turnHandle != -1;
       finishLeftInspection(arguments[index], file, keptFor(index));
-      if (heldToken) tokens.release();
+      if (heldToken) tokens.giveBack();
     }
     if (printInspected(arguments[index], nameWidth, file) == 1) failed = true;
   }
@@ -362,7 +377,8 @@ int threadCountFor(int fileCount, int askedJobs, unsigned hardware,
   return std::min(threads, descriptors);
 }
 
-void runMeasuringPass(int argumentCount, const Argument* arguments, int32_t* nameWidth) {
+void runMeasuringPass(int argumentCount, const Argument* arguments,
+                      int32_t* nameWidth) {
   PassPlan plan = planPass(argumentCount - 1);
   if (plan.threads > 1)
     measureOnThreads(argumentCount, arguments, plan, nameWidth);
@@ -370,7 +386,8 @@ void runMeasuringPass(int argumentCount, const Argument* arguments, int32_t* nam
     measureInOrder(argumentCount, arguments, nameWidth);
 }
 
-bool runPrintingPass(int argumentCount, const Argument* arguments, int32_t nameWidth) {
+bool runPrintingPass(int argumentCount, const Argument* arguments,
+                     int32_t nameWidth) {
   PassPlan plan = planPass(argumentCount - 1);
   bool failed = plan.threads > 1
                     ? printOnThreads(argumentCount, arguments, plan, nameWidth)

@@ -38,7 +38,8 @@ bool workItem(void* context, int item) {
   if (item / runLength >= record->awaitedRun.load() + window)
     ++record->outsideWindow;
   ++record->timesWorked[static_cast<size_t>(item)];
-  if (std::this_thread::get_id() == record->awaiting) record->order.push_back(item);
+  if (std::this_thread::get_id() == record->awaiting)
+    record->order.push_back(item);
   if (item == record->throwsAt) throw std::bad_alloc();
   record->results[static_cast<size_t>(item % (window * runLength))] = item * 3;
   return item != record->leavesAt;

@@ -1,6 +1,7 @@
 #include "support/temp_files.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +13,7 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
   static std::atomic<unsigned> serial{0};
-  // <chrono> is left out: under C++20 it holds a character that code
-  // page 932, the tests' execution character set, lacks.
-  uint32_t stamp = tickCount();
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   // The clock alone may repeat between test processes started together.
   std::random_device entropy;
   fs::path base = fs::temp_directory_path() /
