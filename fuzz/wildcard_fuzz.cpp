@@ -54,19 +54,22 @@ void checkSorting(const std::string& text) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     char* name = duplicateString(text.substr(start, end - start).c_str());
-    require(name != nullptr && appendArgument(&list, name), "no memory");
+    require(name != nullptr, "no memory");
+    // The fuzz build is a POSIX one: a name's stored bytes are its text.
+    require(appendArgument(&list, Argument{name, name, 0, false}), "no memory");
     start = end + 1;
   }
   for (size_t a = 0; a < list.count; ++a)
     for (size_t b = 0; b < list.count; ++b)
-      require(sign(compareNoCase(list.items[a], list.items[b])) ==
-                  -sign(compareNoCase(list.items[b], list.items[a])),
+      require(sign(compareNoCase(list.items[a].text, list.items[b].text)) ==
+                  -sign(compareNoCase(list.items[b].text, list.items[a].text)),
               "compareNoCase is not antisymmetric");
   sortNewArguments(&list, 0);
   for (size_t k = 1; k < list.count; ++k)
-    require(compareNoCase(list.items[k - 1], list.items[k]) <= 0,
+    require(compareNoCase(list.items[k - 1].text, list.items[k].text) <= 0,
             "sortNewArguments left names out of order");
-  for (size_t k = 0; k < list.count; ++k) free(list.items[k]);
+  for (size_t k = 0; k < list.count; ++k)
+    free(const_cast<char*>(list.items[k].text));
   free(list.items);
 }
 

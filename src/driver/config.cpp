@@ -131,8 +131,10 @@ char* locateProgramPath(const char* invokedName) {
                         ? duplicateString(invokedName)
                         : runningProgramFile();
   if (candidate == nullptr) return nullptr;
-  const char* stored = findFirstEntry(candidate);
-  std::string bareName = stored != nullptr ? stored : "";
+  const NativeChar* stored =
+      findFirstEntry(storedNameOfText(candidate).c_str());
+  std::string bareName =
+      stored != nullptr ? textOfStoredName(stored, storedLength(stored)) : "";
   closeEntrySearch();
   free(candidate);
   if (bareName.empty()) return nullptr;
@@ -273,7 +275,7 @@ int whiteSpaceKind(const char* text) {
 
 bool configFileOpens(const char* path) {
   ByteReader file;
-  openFileReader(path, &file);
+  openFileReader(storedNameOfText(path).c_str(), &file);
   bool opens = readerIsOpen(&file);
   closeReader(&file);
   return opens;

@@ -27,31 +27,33 @@ bool asksForHelp(const char* argument) {
 
 // "--help" and "--version", where the platform knows them and no file of
 // that name exists, end the process with the help screen or the version.
-void answerLongOption(const char* argument, const char* programPath) {
-  if (!longHelpOptions || argument[0] != '-' || argument[1] != '-') return;
-  bool help = equalText(argument, "--help");
-  if (!help && !equalText(argument, "--version")) return;
-  if (queryFileAttributes(argument) != -1) return;
+void answerLongOption(const Argument& argument, const char* programPath) {
+  const char* text = argument.text;
+  if (!longHelpOptions || text[0] != '-' || text[1] != '-') return;
+  bool help = equalText(text, "--help");
+  if (!help && !equalText(text, "--version")) return;
+  if (queryFileAttributes(argument.stored) != -1) return;
   if (help) showHelp(programPath, configurationAccess());
   showVersionLine();
 }
 
-// Walks the arguments once: applies the options (a help request ends the
-// process there) and counts the file arguments.
-int applyOptionsAndCountFiles(int argumentCount, char** arguments,
+// Walks the arguments once: marks the options and applies them (a help
+// request ends the process there), and counts the file arguments.
+int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
                               const char* programPath) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
-    const char* argument = arguments[index];
+    Argument& argument = arguments[index];
     // Before the test for options: with the switch character "-" they
     // would be options that mean nothing.
     answerLongOption(argument, programPath);
-    if (!isOptionArgument(argument)) {
+    argument.option = isOptionArgument(argument);
+    if (!argument.option) {
       ++fileCount;
-    } else if (asksForHelp(argument)) {
+    } else if (asksForHelp(argument.text)) {
       showHelp(programPath, configurationAccess());
     } else {
-      parseOption(argument);
+      parseOption(argument.text);
     }
   }
   return fileCount;
@@ -65,12 +67,11 @@ bool onlySizeShown() {
 
 }  // namespace
 
-int runProgram(int argumentCount, char** arguments) {
-  char* programPath = locateProgramPath(arguments[0]);
+int runProgram(int argumentCount, Argument* arguments) {
+  char* programPath = locateProgramPath(arguments[0].text);
   if (programPath == nullptr) programPath = runningProgramFile();
-  if (programPath == nullptr) programPath = duplicateString(arguments[0]);
+  if (programPath == nullptr) programPath = duplicateString(arguments[0].text);
   if (programPath == nullptr) fatalStop("%s", outOfMemoryMessage);
-  arguments[0] = programPath;
   loadConfigFile(programPath, &settings.switchChar);
 
   int fileCount =

@@ -35,10 +35,12 @@ void outputFailed(WriteOutcome outcome) {
 
 }  // namespace
 
-int main(int argumentCount, char** arguments) {
+int main(int startCount, char** startArguments) {
   setOutputFailureHandler(outputFailed);
   std::set_new_handler(argumentsOutOfMemory);
-  if (!platformStart(&argumentCount, &arguments) ||
+  int argumentCount = 0;
+  Argument* arguments = nullptr;
+  if (!platformStart(startCount, startArguments, &argumentCount, &arguments) ||
       !expandWildcards(&argumentCount, &arguments))
     argumentsOutOfMemory();
   std::set_new_handler(runOutOfMemory);

@@ -22,45 +22,62 @@ bool isSeparatorAt(const char* argument, size_t index, PathStyle style) {
   return byte == '\\' && byteKindAt(argument, index) != ByteKind::trail;
 }
 
+bool isSeparatorAt(const wchar_t* argument, size_t index, PathStyle style) {
+  wchar_t unit = argument[index];
+  if (style == PathStyle::posix) return unit == L'/';
+  return unit == L'/' || unit == L':' || unit == L'\\';
+}
+
+template <typename Unit>
+ptrdiff_t prefixLength(const Unit* argument, const Unit* wildcard,
+                       PathStyle style) {
+  for (size_t index = static_cast<size_t>(wildcard - argument); index > 0;
+       --index) {
+    if (!isSeparatorAt(argument, index - 1, style)) continue;
+    if (argument[index - 1] == ':' && index - 1 != 1) return -1;
+    return static_cast<ptrdiff_t>(index);
+  }
+  return 0;
+}
+
 bool ensureCapacity(ArgumentList* list, size_t needed) {
   if (needed <= list->capacity) return true;
   size_t capacity = list->capacity == 0 ? initialCapacity : list->capacity;
   while (capacity < needed) {
-    if (capacity > static_cast<size_t>(-1) / 2 / sizeof(char*)) return false;
+    if (capacity > static_cast<size_t>(-1) / 2 / sizeof(Argument)) return false;
     capacity *= 2;
   }
-  void* grown = realloc(list->items, capacity * sizeof(char*));
+  void* grown = realloc(list->items, capacity * sizeof(Argument));
   if (grown == nullptr) return false;
-  list->items = static_cast<char**>(grown);
+  list->items = static_cast<Argument*>(grown);
   list->capacity = capacity;
   return true;
 }
 
-// A new heap string of the first `prefixLength` bytes of `prefix` followed
-// by `name`; null when memory is short.
-char* joinPrefixAndName(const char* prefix, size_t prefixLength,
-                        const char* name) {
-  size_t nameLength = strlen(name);
-  char* joined = static_cast<char*>(malloc(prefixLength + nameLength + 1));
-  if (joined == nullptr) return nullptr;
-  memcpy(joined, prefix, prefixLength);
-  memcpy(joined + prefixLength, name, nameLength + 1);
-  return joined;
+// A new argument of the first `prefixLength` units of `prefix` followed by
+// `name`; false when memory is short.
+bool joinPrefixAndName(const NativeChar* prefix, size_t prefixLength,
+                       const NativeChar* name, Argument* joined) {
+  NativeString path(prefix, prefixLength);
+  path += name;
+  return newArgument(path.c_str(), path.size(), joined);
 }
 
-bool isDotEntry(const char* name) {
-  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+bool isDotEntry(const NativeChar* name) {
+  return name[0] == '.' &&
+         (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // Appends every match of `argument` with its directory prefix.  False when
 // memory ran out.
-bool appendMatches(ArgumentList* list, char* argument, size_t prefixLength) {
-  for (const char* name = nextMatch(argument); name != nullptr;
+bool appendMatches(ArgumentList* list, const Argument& argument,
+                   size_t prefixLength) {
+  for (const NativeChar* name = nextMatch(argument.stored); name != nullptr;
        name = nextMatch(nullptr)) {
     if (isDotEntry(name)) continue;
-    char* entry = joinPrefixAndName(argument, prefixLength, name);
-    if (entry == nullptr || !appendArgument(list, entry)) {
-      free(entry);
+    Argument entry;
+    if (!joinPrefixAndName(argument.stored, prefixLength, name, &entry) ||
+        !appendArgument(list, entry)) {
       closeEntrySearch();
       return false;
     }
@@ -70,23 +87,24 @@ bool appendMatches(ArgumentList* list, char* argument, size_t prefixLength) {
 
 // An argument that begins with "/" is an option and is never expanded,
 // unless the platform takes it for a path (a POSIX absolute path).
-bool isOptionLike(const char* argument) {
-  return argument[0] == '/' && !argumentNamesPath(argument);
+bool isOptionLike(const Argument& argument) {
+  return argument.text[0] == '/' && !argumentNamesPath(argument.stored);
 }
 
-// The first "*" or "?" of an argument that was typed as a wildcard, or
-// null: a "?" that stands for a character code page 932 lacks is none.
-const char* firstTypedWildcard(const char* argument) {
-  for (const char* at = strpbrk(argument, "*?"); at != nullptr;
-       at = strpbrk(at + 1, "*?"))
-    if (isTypedWildcard(argument, static_cast<size_t>(at - argument))) return at;
-  return nullptr;
+// The index of the first "*" or "?" typed in the stored name, or -1.
+ptrdiff_t firstWildcard(const NativeChar* stored) {
+  for (size_t index = 0; stored[index] != '\0'; ++index)
+    if (stored[index] == '*' || stored[index] == '?')
+      return static_cast<ptrdiff_t>(index);
+  return -1;
 }
 
-bool lowerName(const char* a, const char* b) {
-  int order = compareNoCase(a, b);
+bool lowerName(const Argument& a, const Argument& b) {
+  int order = compareNoCase(a.text, b.text);
+  if (order == 0) order = strcmp(a.text, b.text);  // differ in letter case
   if (order != 0) return order < 0;
-  return strcmp(a, b) < 0;  // names that differ only in letter case
+  // Names that differ only in characters code page 932 lacks.
+  return NativeString(a.stored) < NativeString(b.stored);
 }
 
 }  // namespace
@@ -100,9 +118,9 @@ int compareNoCase(const char* a, const char* b) {
   }
 }
 
-bool appendArgument(ArgumentList* list, char* text) {
+bool appendArgument(ArgumentList* list, const Argument& argument) {
   if (!ensureCapacity(list, list->count + 1)) return false;
-  list->items[list->count++] = text;
+  list->items[list->count++] = argument;
   return true;
 }
 
@@ -111,52 +129,53 @@ void sortNewArguments(ArgumentList* list, size_t first) {
   std::sort(list->items + first, list->items + list->count, lowerName);
 }
 
-const char* nextMatch(const char* pattern) {
+const NativeChar* nextMatch(const NativeChar* pattern) {
   return pattern != nullptr ? findFirstEntry(pattern) : findNextEntry();
 }
 
 ptrdiff_t wildcardPrefixLength(const char* argument, const char* wildcard,
                                PathStyle style) {
-  for (size_t index = static_cast<size_t>(wildcard - argument); index > 0;
-       --index) {
-    if (!isSeparatorAt(argument, index - 1, style)) continue;
-    if (argument[index - 1] == ':' && index - 1 != 1) return -1;
-    return static_cast<ptrdiff_t>(index);
-  }
-  return 0;
+  return prefixLength(argument, wildcard, style);
 }
 
-bool expandPattern(ArgumentList* list, char* argument, const char* wildcard) {
-  ptrdiff_t prefixLength =
-      wildcardPrefixLength(argument, wildcard, nativePathStyle);
-  if (prefixLength < 0) return appendArgument(list, argument);
+ptrdiff_t wildcardPrefixLength(const wchar_t* argument,
+                               const wchar_t* wildcard, PathStyle style) {
+  return prefixLength(argument, wildcard, style);
+}
+
+bool expandPattern(ArgumentList* list, const Argument& argument,
+                   size_t wildcard) {
+  ptrdiff_t prefix = wildcardPrefixLength(
+      argument.stored, argument.stored + wildcard, nativePathStyle);
+  if (prefix < 0) return appendArgument(list, argument);
   size_t first = list->count;
-  if (!appendMatches(list, argument, static_cast<size_t>(prefixLength)))
+  if (!appendMatches(list, argument, static_cast<size_t>(prefix)))
     return false;
   if (list->count == first) return appendArgument(list, argument);
   sortNewArguments(list, first);
   return true;
 }
 
-bool expandWildcards(int* argumentCount, char*** arguments) {
+bool expandWildcards(int* argumentCount, Argument** arguments) {
   ArgumentList list;
   bool enough = true;
   for (int index = 0; enough && index < *argumentCount; ++index) {
-    char* argument = (*arguments)[index];
-    const char* wildcard = firstTypedWildcard(argument);
-    if (argument[0] == '"' || isOptionLike(argument) || wildcard == nullptr)
+    const Argument& argument = (*arguments)[index];
+    ptrdiff_t wildcard = firstWildcard(argument.stored);
+    if (argument.text[0] == '"' || isOptionLike(argument) || wildcard < 0)
       enough = appendArgument(&list, argument);
     else
-      enough = expandPattern(&list, argument, wildcard);
+      enough = expandPattern(&list, argument, static_cast<size_t>(wildcard));
   }
-  // The vector ends in a null entry, as the one the process started with.
-  // On failure the names already made are left: the process ends at once.
+  // The vector ends in an empty entry, as the one the process started
+  // with.  On failure the names already made are left: the process ends
+  // at once.
   if (!enough || !ensureCapacity(&list, list.count + 1) ||
       list.count > static_cast<size_t>(INT_MAX)) {
     free(list.items);
     return false;
   }
-  list.items[list.count] = nullptr;
+  list.items[list.count] = Argument{nullptr, nullptr, 0, false};
   *argumentCount = static_cast<int>(list.count);
   *arguments = list.items;
   return true;

@@ -10,9 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
-#include <mutex>
-#include <unordered_map>
+#include <cwchar>
 #include <vector>
 
 #include "platform/platform.h"
@@ -32,6 +30,7 @@ struct Direction {
 struct Boundary {
   std::string codeset;      // the locale's
   bool passThrough = true;  // the locale speaks code page 932 itself
+  bool utf8 = true;         // the locale speaks UTF-8
   bool settled = true;      // passThrough is known and the directions open
   Direction inward;         // native to code page 932
   Direction outward;        // code page 932 to native
@@ -39,13 +38,6 @@ struct Boundary {
   bool pending[2] = {false, false};
 };
 Boundary boundary;
-
-// Native spellings of path components that do not survive the round trip.
-std::unordered_map<std::string, std::string> nativeSpelling;
-// Whether one of them is spelled in ASCII inside: a name that lost
-// characters shows "?" for them, and ¥ and ‾ become "\" and "~".
-bool asciiLostRemembered = false;
-bool asciiRespelledRemembered = false;
 
 // Opening the conversions loads the C library's converter modules, which
 // takes longer than a run over a few files does.  ASCII is the same bytes
@@ -148,33 +140,6 @@ std::string convertLeniently(const Direction& direction, const char* text,
   return result;
 }
 
-// Remembers, component by component, the native spelling of a text whose
-// program spelling does not convert back to it.  "/" is one byte and the
-// same character in both encodings, so the components pair up.
-void rememberSpelling(const std::string& shown, const std::string& native) {
-  size_t shownStart = 0, nativeStart = 0;
-  for (;;) {
-    size_t shownEnd = shown.find('/', shownStart);
-    size_t nativeEnd = native.find('/', nativeStart);
-    std::string shownPart = shown.substr(shownStart, shownEnd - shownStart);
-    std::string nativePart = native.substr(nativeStart, nativeEnd - nativeStart);
-    std::string back = convertLeniently(boundary.outward, shownPart.data(),
-                                        shownPart.size());
-    if (back != nativePart) {
-      nativeSpelling[shownPart] = nativePart;
-      if (isAscii(shownPart.data(), shownPart.size())) {
-        if (shownPart.find('?') != std::string::npos)
-          asciiLostRemembered = true;
-        else
-          asciiRespelledRemembered = true;
-      }
-    }
-    if (shownEnd == std::string::npos || nativeEnd == std::string::npos) return;
-    shownStart = shownEnd + 1;
-    nativeStart = nativeEnd + 1;
-  }
-}
-
 bool passesThrough() {
   if (boundary.settled) return boundary.passThrough;
   boundary.settled = true;
@@ -200,78 +165,129 @@ void startBoundary() {
     codeset = "UTF-8";  // the C and POSIX locales
   boundary.codeset = codeset;
   boundary.passThrough = speaksCodePage932(codeset);
+  boundary.utf8 = strcasecmp(codeset, "UTF-8") == 0 ||
+                  strcasecmp(codeset, "UTF8") == 0;
   boundary.settled = boundary.passThrough;
 }
 
 std::string programTextOf(const char* native, size_t length) {
   if (isAscii(native, length) || passesThrough())
     return std::string(native, length);
-  std::string shown = convertLeniently(boundary.inward, native, length);
-  if (!isAscii(native, length)) rememberSpelling(shown, std::string(native, length));
-  return shown;
+  return convertLeniently(boundary.inward, native, length);
 }
 
 std::string programTextOf(const char* native) {
   return programTextOf(native, strlen(native));
 }
 
-bool isProgramText(const char* native) {
-  return isAscii(native, strlen(native)) || passesThrough();
+std::string nativeTextOf(const char* programText) {
+  size_t length = strlen(programText);
+  if (isAscii(programText, length) || passesThrough())
+    return std::string(programText, length);
+  return convertLeniently(boundary.outward, programText, length);
 }
 
-bool standsForLostCharacter(const char* programText, size_t index) {
-  if (programText[index] != '?' || nativeSpelling.empty()) return false;
-  size_t start = index;
-  while (start > 0 && programText[start - 1] != '/') --start;
-  size_t end = index;
-  while (programText[end] != '\0' && programText[end] != '/') ++end;
-  auto known = nativeSpelling.find(std::string(programText + start, end - start));
-  if (known == nativeSpelling.end()) return false;
-  std::string shown;
-  std::vector<size_t> lostAt;
-  convertInto(boundary.inward, known->second.data(), known->second.size(),
-              &shown, &lostAt);
-  return std::find(lostAt.begin(), lostAt.end(), index - start) != lostAt.end();
+bool isProgramText(const char* native, size_t length) {
+  return isAscii(native, length) || passesThrough();
 }
 
 namespace {
 
-// An ASCII path stands for other native bytes only where such a spelling
-// was remembered: one with a "?" for a lost character, or one respelled.
-bool spelledAlike(const char* programPath, size_t length) {
-  return (isAscii(programPath, length) && !asciiRespelledRemembered &&
-          (!asciiLostRemembered ||
-           memchr(programPath, '?', length) == nullptr)) ||
-         passesThrough();
+// The code point of the UTF-8 character at `text` and its length, or 0
+// for a byte that begins none: overlong forms, surrogates and values past
+// U+10FFFF are no characters.
+size_t decodeUtf8(const unsigned char* text, size_t left, char32_t* point) {
+  unsigned char first = text[0];
+  if (first < 0x80) {
+    *point = first;
+    return 1;
+  }
+  size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
+  if (length == 0 || first > 0xF4 || length > left) return 0;
+  char32_t value = first & (0x7F >> length);
+  for (size_t index = 1; index < length; ++index) {
+    if ((text[index] & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (text[index] & 0x3F);
+  }
+  static const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < smallest[length] || value > 0x10FFFF ||
+      (value >= 0xD800 && value <= 0xDFFF))
+    return 0;
+  *point = value;
+  return length;
 }
+
+// The character at `text` as a wide character of the locale, and its
+// length; 0 for a byte that is no character.
+size_t decodeNative(const char* text, size_t left, wchar_t* wide) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  if (bytes[0] < 0x80) {
+    *wide = bytes[0];
+    return 1;
+  }
+  if (boundary.utf8) {
+    char32_t point = 0;
+    size_t length = decodeUtf8(bytes, left, &point);
+    *wide = static_cast<wchar_t>(point);
+    return length;
+  }
+  if (boundary.passThrough) {
+    *wide = 0;
+    return isLeadByte(bytes[0]) && left >= 2 && isTrailByte(bytes[1]) ? 2 : 1;
+  }
+  mbstate_t state;
+  memset(&state, 0, sizeof state);
+  size_t length = mbrtowc(wide, text, left, &state);
+  return length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2)
+             ? 0
+             : length == 0 ? 1 : length;
+}
+
+bool isControlUnit(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 }  // namespace
 
-const char* nativePathFor(const char* programPath, std::string* storage) {
-  if (spelledAlike(programPath, strlen(programPath))) return programPath;
-  *storage = nativePathOf(programPath);
-  return storage->c_str();
+size_t nativeCharacterLength(const char* text, size_t left) {
+  if (left == 0) return 0;
+  wchar_t wide;
+  size_t length = decodeNative(text, left, &wide);
+  return length == 0 ? 1 : length;
 }
 
-std::string nativePathOf(const char* programPath) {
-  size_t length = strlen(programPath);
-  if (spelledAlike(programPath, length)) return std::string(programPath, length);
-  // Paths are opened on several threads, and a converter is one state.
-  static std::mutex conversionLock;
-  std::lock_guard<std::mutex> held(conversionLock);
-  std::string native;
-  const char* start = programPath;
-  for (;;) {
-    const char* end = strchr(start, '/');
-    std::string part(start, end ? static_cast<size_t>(end - start) : strlen(start));
-    auto known = nativeSpelling.find(part);
-    native += known != nativeSpelling.end()
-                  ? known->second
-                  : convertLeniently(boundary.outward, part.data(), part.size());
-    if (end == nullptr) return native;
-    native += '/';
-    start = end + 1;
+size_t nativeCharacterLengthAt(const char* text) {
+  return nativeCharacterLength(text, strnlen(text, 4));
+}
+
+int32_t nameColumns(const char* stored, size_t storedLength, const char* text,
+                    size_t textLength) {
+  // Read alone, so that any thread may ask: the locale is settled at the
+  // start, and a name that is not ASCII was converted then.
+  if (text == stored || boundary.passThrough || isAscii(stored, storedLength))
+    return static_cast<int32_t>(textLength);
+  // Each character of the stored name is one character of its text: its
+  // code page 932 form, or the "?" that stands for it.
+  int32_t columns = 0;
+  size_t at = 0;
+  for (size_t next = 0; next < storedLength;) {
+    wchar_t wide = 0;
+    size_t length = decodeNative(stored + next, storedLength - next, &wide);
+    bool lost = at >= textLength ||
+                (text[at] == '?' && (length != 1 || stored[next] != '?'));
+    if (!lost) {
+      size_t textCharacter =
+          isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < textLength
+              ? 2
+              : 1;
+      columns += static_cast<int32_t>(textCharacter);
+      at += textCharacter;
+    } else {
+      int width = length == 0 ? 1 : wcwidth(wide);
+      columns += width < 0 ? 1 : width;
+      at += 1;
+    }
+    next += length == 0 ? 1 : length;
   }
+  return columns;
 }
 
 WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
@@ -310,71 +326,22 @@ WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
   return writeNative(stream, native.data(), native.size());
 }
 
-namespace {
-
-// Whether the `length` native bytes at `at` form a character that code
-// page 932 has.
-bool hasProgramCharacter(const char* at, size_t length) {
-  reset(boundary.inward.convert);
-  char* input = const_cast<char*>(at);
-  size_t left = length;
-  char output[16];
-  char* out = output;
-  size_t room = sizeof output;
-  return iconv(boundary.inward.convert, &input, &left, &out, &room) !=
-             static_cast<size_t>(-1) &&
-         left == 0;
-}
-
-// A native spelling as a name is shown: its characters as they are, and
-// "?" for each character that code page 932 lacks and each byte that is
-// no character, as in the program's spelling.
-std::string shownSpellingOf(const std::string& native) {
-  std::string shown;
-  for (size_t at = 0; at < native.size();) {
-    size_t length = characterLength(boundary.inward.decode, native.data() + at,
-                                    native.size() - at);
-    if (length > 0 && hasProgramCharacter(native.data() + at, length))
-      shown.append(native, at, length);
-    else
+WriteOutcome writeStoredName(OutputStream stream, const char* stored,
+                             size_t count, bool controlsShown) {
+  // Kept from name to name, so that its room is taken once.
+  static std::string shown;
+  shown.clear();
+  for (size_t at = 0; at < count;) {
+    wchar_t wide;
+    size_t length = decodeNative(stored + at, count - at, &wide);
+    bool control = length == 1 && isControlUnit(static_cast<unsigned char>(stored[at]));
+    if (length == 0 || (control && controlsShown))
       shown += '?';
-    at += length > 0 ? length : 1;
+    else
+      shown.append(stored + at, length);
+    at += length == 0 ? 1 : length;
   }
-  return shown;
-}
-
-// The shown spelling of a component the conversion changed, or null for
-// one that converts back to itself.
-const std::string* respelledComponent(const std::string& component) {
-  static std::unordered_map<std::string, std::string> shown;
-  auto known = nativeSpelling.find(component);
-  if (known == nativeSpelling.end()) return nullptr;
-  auto found = shown.find(known->second);
-  if (found == shown.end())
-    found = shown.emplace(known->second, shownSpellingOf(known->second)).first;
-  return &found->second;
-}
-
-}  // namespace
-
-WriteOutcome writeNativeName(OutputStream stream, const char* name,
-                             size_t count) {
-  if (nativeSpelling.empty() || passesThrough())
-    return writeNativeText(stream, name, count);
-  WriteOutcome outcome = WriteOutcome::written;
-  for (size_t start = 0; start <= count && outcome == WriteOutcome::written;) {
-    size_t end = start;
-    while (end < count && name[end] != '/') ++end;
-    const std::string* respelled =
-        respelledComponent(std::string(name + start, end - start));
-    outcome = respelled != nullptr
-                  ? writeNative(stream, respelled->data(), respelled->size())
-                  : writeNativeText(stream, name + start, end - start);
-    if (end < count && outcome == WriteOutcome::written)
-      outcome = writeNative(stream, "/", 1);
-    start = end + 1;
-  }
-  return outcome;
+  return writeNative(stream, shown.data(), shown.size());
 }
 
 namespace {

@@ -17,20 +17,23 @@ void startBoundary();
 
 // A native text (an argument, a directory entry, an environment value)
 // as the program sees it: a character code page 932 lacks becomes "?", a
-// byte that is no character of the locale becomes "?".  Every path
-// component whose spelling did not survive is remembered with its exact
-// native bytes, so that it reaches the file system as it was.
+// byte that is no character of the locale becomes "?".
 std::string programTextOf(const char* native, size_t length);
 std::string programTextOf(const char* native);
 
-// True when the byte at `index` of a program text is a "?" that stands for
-// a character of the native spelling remembered for its path component,
-// one that did not survive the conversion, rather than a "?" of its own.
-bool standsForLostCharacter(const char* programText, size_t index);
+// A program text in the locale's encoding, "?" for what it lacks.
+std::string nativeTextOf(const char* programText);
 
 // True when a native text is the same bytes as the program's text (ASCII,
 // or a locale that speaks code page 932), so that it needs no conversion.
-bool isProgramText(const char* native);
+bool isProgramText(const char* native, size_t length);
+
+// Bytes of the character of the locale's encoding at `text`: 1 for a byte
+// that is no character; 0 at the end.
+size_t nativeCharacterLength(const char* text, size_t left);
+
+// The same for a zero-terminated text, for the wildcard match.
+size_t nativeCharacterLengthAt(const char* text);
 
 // The bytes of a text file (a configuration file) as the program's text:
 // true, with *programText set, when they are text of the locale's encoding
@@ -45,27 +48,17 @@ bool programTextOfFile(const char* native, size_t length,
 bool programTextOfFileIn(const char* codeset, const char* native,
                          size_t length, std::string* programText);
 
-// The native spelling of a path the program hands to the file system.
-std::string nativePathOf(const char* programPath);
-
-// The same, without a copy where none is needed: `programPath` itself when
-// its native spelling is the same bytes, else the spelling put in *storage.
-const char* nativePathFor(const char* programPath, std::string* storage);
-
 // Writes program text to a stream in the locale's encoding, through
 // writeNative.  A double-byte character split between two calls is put
 // together first.
 WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
                              size_t count);
 
-// Writes a path name that the program spells as `name` in the locale's
-// encoding: each component that the conversion to code page 932 changed
-// into other characters (a wave dash into a full-width tilde) as the file
-// system stores it, but with "?" for each character code page 932 lacks,
-// as the program shows it; every other component as writeNativeText
-// writes it.
-WriteOutcome writeNativeName(OutputStream stream, const char* name,
-                             size_t count);
+// Writes a stored name through writeNative: its characters as they are,
+// "?" for each byte that is no character of the locale, and, with
+// `controlsShown`, "?" for each control character.
+WriteOutcome writeStoredName(OutputStream stream, const char* stored,
+                             size_t count, bool controlsShown);
 
 // The platform layer's end of the output: native bytes that leave the
 // process.

@@ -15,8 +15,4 @@ std::wstring wideFromProgramText(const std::string& programText);
 std::string programTextFromWide(const std::wstring& wide,
                                 std::vector<size_t>* lostAt = nullptr);
 
-// The wide spelling of a program path, with every component that code page
-// 932 could not carry spelled as it was found.
-std::wstring nativeWidePath(const char* programPath);
-
 #endif  // PIXDIM_PLATFORM_BOUNDARY_WIN32_H_

@@ -51,15 +51,20 @@ void writeBytes(OutputStream stream, const char* bytes, size_t count) {
   if (!isDropped(stream)) noteOutcome(stream, emitBytes(stream, bytes, count));
 }
 
-void writeNamedBytes(OutputStream stream, const char* bytes, size_t count,
-                     size_t nameLength) {
-  if (nameLength > count) nameLength = count;
-  if (nameLength == 0 || sinkOf(stream) != nullptr) {
-    writeBytes(stream, bytes, count);
+void writeName(OutputStream stream, const ShownName& name, bool controlsShown) {
+  if (name.storedLength == 0) return;
+  if (std::string* sink = sinkOf(stream)) {
+    size_t start = sink->size();
+    sink->append(name.text, name.textLength);
+    if (controlsShown)
+      for (size_t index = start; index < sink->size(); ++index) {
+        unsigned char byte = static_cast<unsigned char>((*sink)[index]);
+        if (byte < 0x20 || byte == 0x7F) (*sink)[index] = '?';
+      }
     return;
   }
-  if (!isDropped(stream)) noteOutcome(stream, emitName(stream, bytes, nameLength));
-  writeBytes(stream, bytes + nameLength, count - nameLength);
+  if (!isDropped(stream))
+    noteOutcome(stream, emitName(stream, name, controlsShown));
 }
 
 void flushOutput(OutputStream stream) {
@@ -191,11 +196,6 @@ class SimpleFormatter {
 }  // namespace
 
 int writeFormattedList(OutputStream stream, const char* format, va_list args) {
-  return writeNamedFormattedList(stream, 0, format, args);
-}
-
-int writeNamedFormattedList(OutputStream stream, size_t nameLength,
-                            const char* format, va_list args) {
   char small[512];
   va_list simple, again;
   va_copy(simple, args);
@@ -208,12 +208,11 @@ int writeNamedFormattedList(OutputStream stream, size_t nameLength,
     return 0;
   }
   if (static_cast<size_t>(length) < sizeof small) {
-    writeNamedBytes(stream, small, static_cast<size_t>(length), nameLength);
+    writeBytes(stream, small, static_cast<size_t>(length));
   } else {
     std::string large(static_cast<size_t>(length) + 1, '\0');
     vsnprintf(&large[0], large.size(), format, again);
-    writeNamedBytes(stream, large.data(), static_cast<size_t>(length),
-                    nameLength);
+    writeBytes(stream, large.data(), static_cast<size_t>(length));
   }
   va_end(again);
   return length;

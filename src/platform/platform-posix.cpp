@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -116,10 +115,28 @@ char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
 namespace {
 // Argument 0 as the process got it, for systems without /proc/self/exe.
 const char* startName = nullptr;
+
+// The text of a stored name: the stored bytes themselves where they read
+// the same, else a converted heap copy; null when memory ran out.
+const char* textFor(const char* stored, size_t length) {
+  if (isProgramText(stored, length)) return stored;
+  std::string text = programTextOf(stored, length);
+  return argumentCopy(text.data(), text.size());
+}
+
+void setArgument(Argument* made, const char* stored, size_t length,
+                 const char* text) {
+  made->stored = stored;
+  made->text = text;
+  made->columns = nameColumns(stored, length, text, strlen(text));
+  made->option = false;
+}
+
 }  // namespace
 
-bool platformStart(int* argumentCount, char*** arguments) {
-  if (*argumentCount > 0) startName = (*arguments)[0];
+bool platformStart(int argumentCount, char** arguments, int* count,
+                   Argument** vector) {
+  if (argumentCount > 0) startName = arguments[0];
   // Output to a pipe that closes early ends the run quietly, as other
   // commands end, also where the parent ignored or blocked the signal.
   signal(SIGPIPE, SIG_DFL);
@@ -129,36 +146,50 @@ bool platformStart(int* argumentCount, char*** arguments) {
   sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
   bufferStandardOutput();
   startBoundary();
-  // Arguments that read the same need no copy, and a vector of them none:
-  // the process's own vector and strings live to the end as well.
-  int first = 0;
-  while (first < *argumentCount && isProgramText((*arguments)[first])) ++first;
-  if (first == *argumentCount) return true;
-  char** converted =
-      static_cast<char**>(malloc(sizeof(char*) * (*argumentCount + 1)));
-  if (converted == nullptr) return false;
-  for (int index = 0; index < *argumentCount; ++index) {
-    char* native = (*arguments)[index];
-    if (index < first || isProgramText(native)) {
-      converted[index] = native;
-      continue;
-    }
-    std::string shown = programTextOf(native);
-    converted[index] = argumentCopy(shown.data(), shown.size());
-    if (converted[index] == nullptr) {
+  // The stored names are the process's own strings, which live to the end.
+  Argument* made = static_cast<Argument*>(
+      malloc(sizeof(Argument) * (static_cast<size_t>(argumentCount) + 1)));
+  if (made == nullptr) return false;
+  for (int index = 0; index < argumentCount; ++index) {
+    const char* stored = arguments[index];
+    size_t length = strlen(stored);
+    const char* text = textFor(stored, length);
+    if (text == nullptr) {
       while (index-- > 0)
-        if (converted[index] != (*arguments)[index]) free(converted[index]);
-      free(converted);
+        if (made[index].text != made[index].stored)
+          free(const_cast<char*>(made[index].text));
+      free(made);
       return false;
     }
+    setArgument(&made[index], stored, length, text);
   }
-  converted[*argumentCount] = nullptr;
-  // Kept for the whole run: the expanded argument list points into it.
-  static char** startArguments = nullptr;
-  startArguments = converted;
-  *arguments = startArguments;
+  made[argumentCount] = Argument{nullptr, nullptr, 0, false};
+  *count = argumentCount;
+  *vector = made;
   return true;
 }
+
+bool newArgument(const char* stored, size_t length, Argument* made) {
+  char* storedCopy = duplicateBytes(stored, length);
+  if (storedCopy == nullptr) return false;
+  const char* text = textFor(storedCopy, length);
+  if (text == nullptr) {
+    free(storedCopy);
+    return false;
+  }
+  setArgument(made, storedCopy, length, text);
+  return true;
+}
+
+std::string textOfStoredName(const char* stored, size_t length) {
+  return programTextOf(stored, length);
+}
+
+NativeString storedNameOfText(const char* text) { return nativeTextOf(text); }
+
+bool isStoredSeparator(char unit) { return unit == '/'; }
+
+size_t storedLength(const char* stored) { return strlen(stored); }
 
 void endProcess(int exitCode) {
   runProcessEndHook();
@@ -243,7 +274,7 @@ char* searchProgramPath(const char* programName) {
   if (programName == nullptr || *programName == '\0' ||
       strchr(programName, '/'))
     return nullptr;
-  std::string bareName = nativePathOf(programName);
+  std::string bareName = nativeTextOf(programName);
   // The directory of the running program first, then the current
   // directory, then the command search path.
   std::string candidate = nativeRunningProgram();
@@ -275,7 +306,7 @@ const char* nativeEnvironmentValue(const char* name) {
 
 const char* environmentValue(const char* name) {
   if (name == nullptr || *name == '\0') return nullptr;
-  const char* native = nativeEnvironmentValue(nativePathOf(name).c_str());
+  const char* native = nativeEnvironmentValue(nativeTextOf(name).c_str());
   if (native == nullptr) return nullptr;
   // The converted values live as long as the process, as getenv's do.
   static std::unordered_map<std::string, std::string> converted;
@@ -310,7 +341,7 @@ constexpr size_t configTextLimit = 1024 * 1024;
 }  // namespace
 
 bool openConfigText(const char* path, ByteReader* reader, std::string* text) {
-  openFileReader(path, reader);
+  openFileReader(nativeTextOf(path).c_str(), reader);
   if (!readerIsOpen(reader)) return false;
   text->clear();
   for (int byte; text->size() < configTextLimit &&
@@ -336,24 +367,17 @@ bool openConfigText(const char* path, ByteReader* reader, std::string* text) {
 
 namespace {
 
-bool statOf(const char* programPath, struct stat* status) {
-  std::string storage;
-  return stat(nativePathFor(programPath, &storage), status) == 0;
-}
-
 // Whether a name right below the root is an existing directory.  Every
-// absolute file argument asks this about its first component, in every
-// pass, so the answer is kept for the run: the top of the file system does
-// not change while one command line is listed.
+// absolute file argument asks this about its first component, so the
+// answer is kept for the run: the top of the file system does not change
+// while one command line is listed.  Only the main thread asks.
 bool isRootDirectory(const std::string& firstComponent) {
   static std::unordered_map<std::string, bool> known;
-  static std::mutex knownLock;  // the passes read files on several threads
-  std::lock_guard<std::mutex> held(knownLock);
   auto found = known.find(firstComponent);
   if (found != known.end()) return found->second;
   struct stat status;
   bool directory =
-      statOf(firstComponent.c_str(), &status) && S_ISDIR(status.st_mode);
+      stat(firstComponent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
   known.emplace(firstComponent, directory);
   return directory;
 }
@@ -370,7 +394,7 @@ bool argumentNamesPath(const char* argument) {
           argument, static_cast<size_t>(secondSlash - argument))))
     return true;
   struct stat status;
-  return statOf(argument, &status);
+  return stat(argument, &status) == 0;
 }
 
 namespace {
@@ -385,7 +409,7 @@ int32_t attributesOf(const struct stat& status) {
 
 int32_t queryFileAttributes(const char* path) {
   struct stat status;
-  if (path == nullptr || !statOf(path, &status)) return -1;
+  if (path == nullptr || stat(path, &status) != 0) return -1;
   return attributesOf(status);
 }
 
@@ -396,40 +420,12 @@ namespace {
 struct EntrySearch {
   DIR* directory = nullptr;
   std::string namePattern;
-  // One flag per byte of the pattern, set for a "?" that stands for a lost
-  // character; null when there is none.
-  std::unique_ptr<bool[]> literal;
   std::string single;  // the one entry of a pattern without wildcards
   bool singlePending = false;
-  std::string current;  // the entry last returned, as the program spells it
 };
 EntrySearch search;
 
-// Marks the literal "?" bytes of the last `length` bytes of `pattern`, the
-// search's name pattern; true when a typed wildcard remains.
-bool markWildcards(const char* pattern, size_t length) {
-  size_t offset = strlen(pattern) - length;
-  search.literal.reset();
-  bool wildcards = false;
-  for (size_t index = 0; index < length; ++index) {
-    char byte = pattern[offset + index];
-    if (byte != '*' && byte != '?') continue;
-    if (isTypedWildcard(pattern, offset + index)) {
-      wildcards = true;
-      continue;
-    }
-    if (!search.literal) search.literal.reset(new bool[length]());
-    search.literal[index] = true;
-  }
-  return wildcards;
-}
-
 }  // namespace
-
-bool isTypedWildcard(const char* text, size_t index) {
-  return (text[index] == '*' || text[index] == '?') &&
-         !standsForLostCharacter(text, index);
-}
 
 void closeEntrySearch() {
   if (search.directory != nullptr) closedir(search.directory);
@@ -445,14 +441,9 @@ const char* findNextEntry() {
   while (search.directory != nullptr) {
     struct dirent* entry = readdir(search.directory);
     if (entry == nullptr) break;
-    const char* name = entry->d_name;
-    if (!isProgramText(name)) {
-      search.current = programTextOf(name);
-      name = search.current.c_str();
-    }
-    if (matchesWildcardPattern(search.namePattern.c_str(), name,
-                               search.literal.get()))
-      return name;
+    if (matchesWildcardPattern(search.namePattern.c_str(), entry->d_name,
+                               nativeCharacterLengthAt))
+      return entry->d_name;
   }
   closeEntrySearch();
   return nullptr;
@@ -466,15 +457,15 @@ const char* findFirstEntry(const char* pattern) {
       slash ? std::string(pattern, static_cast<size_t>(slash - pattern) + 1)
             : std::string("./");
   search.namePattern = slash ? slash + 1 : pattern;
-  if (!markWildcards(pattern, search.namePattern.size())) {
+  if (search.namePattern.find_first_of("*?") == std::string::npos) {
     struct stat status;
-    if (search.namePattern.empty() || !statOf(pattern, &status))
+    if (search.namePattern.empty() || stat(pattern, &status) != 0)
       return nullptr;
     search.single = search.namePattern;
     search.singlePending = true;
     return findNextEntry();
   }
-  search.directory = opendir(nativePathOf(directory.c_str()).c_str());
+  search.directory = opendir(directory.c_str());
   return findNextEntry();
 }
 
@@ -636,8 +627,9 @@ WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
   return writeNativeText(stream, bytes, count);
 }
 
-WriteOutcome emitName(OutputStream stream, const char* name, size_t count) {
-  return writeNativeName(stream, name, count);
+WriteOutcome emitName(OutputStream stream, const ShownName& name,
+                      bool controlsShown) {
+  return writeStoredName(stream, name.stored, name.storedLength, controlsShown);
 }
 
 WriteOutcome emitFlush(OutputStream stream) {

@@ -33,80 +33,9 @@ const PathStyle nativePathStyle = PathStyle::windows;
 const bool namesStoredAsTyped = false;
 const bool longHelpOptions = false;
 
-// ---- Names across the boundary ----------------------------------------
+// ---- Names ------------------------------------------------------------
 
 namespace {
-
-// Wide spellings of path components that code page 932 cannot carry, so
-// that such a name reaches the file system as it was found.
-std::unordered_map<std::string, std::wstring> wideSpelling;
-
-// Where the component that starts at `start` ends: at a "\" that is a
-// character of its own, a "/", or the end.
-size_t componentEnd(const std::string& text, size_t start) {
-  size_t at = start;
-  while (at < text.size() && text[at] != '\\' && text[at] != '/')
-    at += (isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size())
-              ? 2
-              : 1;
-  return at;
-}
-
-size_t wideComponentEnd(const std::wstring& text, size_t start) {
-  size_t at = text.find_first_of(L"\\/", start);
-  return at == std::wstring::npos ? text.size() : at;
-}
-
-// The program's spelling of a wide text, remembering every component
-// whose spelling does not convert back to it.  Separators are one
-// character on both sides, so the components pair up.
-std::string programTextOf(const std::wstring& wide) {
-  std::string shown = programTextFromWide(wide);
-  size_t shownStart = 0, wideStart = 0;
-  while (shownStart <= shown.size() && wideStart <= wide.size()) {
-    size_t shownEnd = componentEnd(shown, shownStart);
-    size_t wideEnd = wideComponentEnd(wide, wideStart);
-    std::string shownPart = shown.substr(shownStart, shownEnd - shownStart);
-    std::wstring widePart = wide.substr(wideStart, wideEnd - wideStart);
-    if (wideFromProgramText(shownPart) != widePart)
-      wideSpelling[shownPart] = widePart;
-    shownStart = shownEnd + 1;
-    wideStart = wideEnd + 1;
-  }
-  return shown;
-}
-
-std::wstring widePathOf(const char* programPath) {
-  std::string path(programPath);
-  std::wstring wide;
-  for (size_t start = 0; start <= path.size();) {
-    size_t end = componentEnd(path, start);
-    std::string part = path.substr(start, end - start);
-    auto known = wideSpelling.find(part);
-    wide += known != wideSpelling.end() ? known->second : wideFromProgramText(part);
-    if (end < path.size()) wide += static_cast<wchar_t>(path[end]);
-    start = end + 1;
-  }
-  return wide;
-}
-
-// Whether the "?" at `index` stands for a character of the wide spelling
-// of its component that code page 932 lacks.
-bool standsForLostCharacter(const char* text, size_t index) {
-  if (text[index] != '?' || wideSpelling.empty()) return false;
-  std::string path(text);
-  size_t start = 0;
-  size_t end = componentEnd(path, start);
-  while (end < index) {
-    start = end + 1;
-    end = componentEnd(path, start);
-  }
-  auto known = wideSpelling.find(path.substr(start, end - start));
-  if (known == wideSpelling.end()) return false;
-  std::vector<size_t> lostAt;
-  programTextFromWide(known->second, &lostAt);
-  return std::find(lostAt.begin(), lostAt.end(), index - start) != lostAt.end();
-}
 
 char* heapCopy(const std::string& text) {
   return duplicateBytes(text.data(), text.size());
@@ -114,41 +43,74 @@ char* heapCopy(const std::string& text) {
 
 }  // namespace
 
-// ---- Process ----------------------------------------------------------
-
 char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
+
+std::string textOfStoredName(const wchar_t* stored, size_t length) {
+  return programTextFromWide(std::wstring(stored, length));
+}
+
+NativeString storedNameOfText(const char* text) {
+  return wideFromProgramText(text);
+}
+
+int32_t nameColumns(const wchar_t*, size_t, const char*, size_t textLength) {
+  return static_cast<int32_t>(textLength);
+}
+
+bool isStoredSeparator(wchar_t unit) {
+  return unit == L'\\' || unit == L'/' || unit == L':';
+}
+
+size_t storedLength(const wchar_t* stored) { return wcslen(stored); }
 
 namespace {
 
-// The program texts of `count` wide arguments in a new vector that ends in
-// a null entry; null when memory ran out, with nothing left allocated.
-char** programArguments(wchar_t** wide, int count) {
-  char** converted = static_cast<char**>(malloc(sizeof(char*) * (count + 1)));
-  if (converted == nullptr) return nullptr;
-  for (int index = 0; index < count; ++index) {
-    std::string shown = programTextOf(wide[index]);
-    converted[index] = argumentCopy(shown.data(), shown.size());
-    if (converted[index] == nullptr) {
-      while (index-- > 0) free(converted[index]);
-      free(converted);
-      return nullptr;
-    }
-  }
-  converted[count] = nullptr;
-  return converted;
+// An argument over `stored`, which it keeps, and a heap copy of its text;
+// false when memory ran out.
+bool argumentOver(const wchar_t* stored, size_t length, Argument* made) {
+  std::string text = textOfStoredName(stored, length);
+  char* copy = argumentCopy(text.data(), text.size());
+  if (copy == nullptr) return false;
+  *made = Argument{stored, copy, static_cast<int32_t>(text.size()), false};
+  return true;
 }
 
 }  // namespace
 
-bool platformStart(int* argumentCount, char*** arguments) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+bool newArgument(const wchar_t* stored, size_t length, Argument* made) {
+  wchar_t* copy =
+      static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
+  if (copy == nullptr) return false;
+  wmemcpy(copy, stored, length);
+  copy[length] = L'\0';
+  if (argumentOver(copy, length, made)) return true;
+  free(copy);
+  return false;
+}
+
+// ---- Process ----------------------------------------------------------
+
+bool platformStart(int, char**, int* count, Argument** vector) {
+  int wideCount = 0;
+  // The wide arguments are the stored names, kept to the end.
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
   if (wide == nullptr) return false;
-  char** converted = programArguments(wide, count);
-  LocalFree(wide);
-  if (converted == nullptr) return false;
-  *argumentCount = count;
-  *arguments = converted;
+  Argument* made = static_cast<Argument*>(
+      malloc(sizeof(Argument) * (static_cast<size_t>(wideCount) + 1)));
+  if (made == nullptr) {
+    LocalFree(wide);
+    return false;
+  }
+  for (int index = 0; index < wideCount; ++index) {
+    if (argumentOver(wide[index], wcslen(wide[index]), &made[index])) continue;
+    while (index-- > 0) free(const_cast<char*>(made[index].text));
+    free(made);
+    LocalFree(wide);
+    return false;
+  }
+  made[wideCount] = Argument{nullptr, nullptr, 0, false};
+  *count = wideCount;
+  *vector = made;
   return true;
 }
 
@@ -163,11 +125,11 @@ char* runningProgramFile() {
   wchar_t path[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return nullptr;
-  return heapCopy(programTextOf(std::wstring(path, length)));
+  return heapCopy(programTextFromWide(std::wstring(path, length)));
 }
 
 char* searchProgramPath(const char* bareName) {
-  std::wstring name = widePathOf(bareName);
+  std::wstring name = wideFromProgramText(bareName);
   wchar_t probe[1];
   DWORD needed = SearchPathW(nullptr, name.c_str(), nullptr, 1, probe, nullptr);
   if (needed == 0) return nullptr;
@@ -176,17 +138,17 @@ char* searchProgramPath(const char* bareName) {
                              &path[0], nullptr);
   if (length == 0 || length > needed) return nullptr;
   path.resize(length);
-  return heapCopy(programTextOf(path));
+  return heapCopy(programTextFromWide(path));
 }
 
 const char* environmentValue(const char* name) {
   // The C runtime's environment lookup ignores letter case on Windows.
   if (name == nullptr || *name == '\0') return nullptr;
-  const wchar_t* value = _wgetenv(widePathOf(name).c_str());
+  const wchar_t* value = _wgetenv(wideFromProgramText(name).c_str());
   if (value == nullptr) return nullptr;
   static std::unordered_map<std::string, std::string> converted;
   std::string& text = converted[name];
-  text = programTextOf(value);
+  text = programTextFromWide(value);
   return text.c_str();
 }
 
@@ -195,29 +157,20 @@ const char* environmentValue(const char* name) {
 char* userConfigPath() { return nullptr; }
 
 bool openConfigText(const char* path, ByteReader* reader, std::string*) {
-  openFileReader(path, reader);
+  openFileReader(wideFromProgramText(path).c_str(), reader);
   return readerIsOpen(reader);
 }
 
 // ---- File system ------------------------------------------------------
 
-bool isTypedWildcard(const char* text, size_t index) {
-  return (text[index] == '*' || text[index] == '?') &&
-         !standsForLostCharacter(text, index);
-}
-
-int32_t queryFileAttributes(const char* path) {
-  DWORD attributes = GetFileAttributesW(widePathOf(path).c_str());
+int32_t queryFileAttributes(const wchar_t* path) {
+  DWORD attributes = GetFileAttributesW(path);
   return attributes == INVALID_FILE_ATTRIBUTES
              ? -1
              : static_cast<int32_t>(attributes);
 }
 
-bool argumentNamesPath(const char*) { return false; }
-
-std::wstring nativeWidePath(const char* programPath) {
-  return widePathOf(programPath);
-}
+bool argumentNamesPath(const wchar_t*) { return false; }
 
 // ---- Directory search -------------------------------------------------
 
@@ -225,12 +178,6 @@ namespace {
 
 HANDLE searchHandle = INVALID_HANDLE_VALUE;
 WIN32_FIND_DATAW foundEntry;
-std::string foundName;  // the entry's name as the program spells it
-
-const char* foundEntryName() {
-  foundName = programTextOf(foundEntry.cFileName);
-  return foundName.c_str();
-}
 
 }  // namespace
 
@@ -239,19 +186,19 @@ void closeEntrySearch() {
   searchHandle = INVALID_HANDLE_VALUE;
 }
 
-const char* findFirstEntry(const char* pattern) {
+const wchar_t* findFirstEntry(const wchar_t* pattern) {
   closeEntrySearch();
-  searchHandle = FindFirstFileW(widePathOf(pattern).c_str(), &foundEntry);
-  return searchHandle == INVALID_HANDLE_VALUE ? nullptr : foundEntryName();
+  searchHandle = FindFirstFileW(pattern, &foundEntry);
+  return searchHandle == INVALID_HANDLE_VALUE ? nullptr : foundEntry.cFileName;
 }
 
-const char* findNextEntry() {
+const wchar_t* findNextEntry() {
   if (searchHandle == INVALID_HANDLE_VALUE) return nullptr;
   if (!FindNextFileW(searchHandle, &foundEntry)) {
     closeEntrySearch();
     return nullptr;
   }
-  return foundEntryName();
+  return foundEntry.cFileName;
 }
 
 // ---- Console ----------------------------------------------------------
@@ -360,11 +307,35 @@ WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
              : WriteOutcome::failed;
 }
 
-// A name found through the wide functions converts back to itself, or
-// shows "?" for what code page 932 lacks: the program's spelling is the
-// name as the file system stores it.
-WriteOutcome emitName(OutputStream stream, const char* name, size_t count) {
-  return emitBytes(stream, name, count);
+namespace {
+
+bool isControlUnit(unsigned unit) { return unit < 0x20 || unit == 0x7F; }
+
+}  // namespace
+
+// A console shows the stored name itself; a file or a pipe gets its code
+// page 932 text.
+WriteOutcome emitName(OutputStream stream, const ShownName& name,
+                      bool controlsShown) {
+  bool toOutput = stream == OutputStream::standardOutput;
+  DWORD handleKind = toOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+  if (!isConsole(handleKind)) {
+    std::string text(name.text, name.textLength);
+    if (controlsShown)
+      for (char& byte : text)
+        if (isControlUnit(static_cast<unsigned char>(byte))) byte = '?';
+    return emitBytes(stream, text.data(), text.size());
+  }
+  if (fflush(toOutput ? stdout : stderr) != 0) return outcomeOfStream(false);
+  std::wstring wide(name.stored, name.storedLength);
+  if (controlsShown)
+    for (wchar_t& unit : wide)
+      if (isControlUnit(unit)) unit = L'?';
+  DWORD written = 0;
+  return WriteConsoleW(GetStdHandle(handleKind), wide.data(),
+                       static_cast<DWORD>(wide.size()), &written, nullptr) != 0
+             ? WriteOutcome::written
+             : WriteOutcome::failed;
 }
 
 WriteOutcome emitFlush(OutputStream stream) {

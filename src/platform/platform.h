@@ -43,20 +43,55 @@ using NativeString = std::basic_string<NativeChar>;
 struct Argument {
   const NativeChar* stored;
   const char* text;
-  bool option;  // set by the program flow: an option, not a file
+  int32_t columns;  // that its name takes where a line shows it
+  bool option;      // set by the program flow: an option, not a file
 };
 
 // ---- Process ----------------------------------------------------------
 
 // Prepares the platform layer; called once by main before anything else.
-// The arguments arrive in the platform's own encoding and leave as the
-// program's texts (code page 932), in a vector that lives to the end.
-// False when memory for them ran out; the arguments are then unchanged.
-bool platformStart(int* argumentCount, char*** arguments);
+// The arguments arrive as the system stores them and leave as a vector of
+// Arguments that lives to the end, each with its stored name and its text.
+// False when memory for them ran out.
+bool platformStart(int argumentCount, char** arguments, int* count,
+                   Argument** vector);
 
-// The heap copy platformStart makes of every converted argument
+// The heap copy platformStart makes of every argument's text
 // (duplicateBytes); tests replace it to run out of memory there.
 extern char* (*argumentCopy)(const char* bytes, size_t count);
+
+// ---- Names ------------------------------------------------------------
+
+// The code page 932 text of `length` units of a stored name: a character
+// code page 932 lacks, and a unit that is no character, become one "?".
+// Converts with state of the process: only the main thread calls it.
+std::string textOfStoredName(const NativeChar* stored, size_t length);
+
+// The stored form of a path that the program makes as text (the
+// configuration file beside it): the characters of the text as the system
+// spells them.  Main thread only, as textOfStoredName.
+NativeString storedNameOfText(const char* text);
+
+// An Argument for `length` units of a stored name, both forms on the heap
+// (the text shares the stored bytes where they are the same); false when
+// memory ran out, with nothing left allocated.  Main thread only.
+bool newArgument(const NativeChar* stored, size_t length, Argument* made);
+
+// The columns that `storedLength` units of a stored name take where the
+// program shows them, with `text` their text: its code page 932 width where
+// the text has the character, and the character's own width on screen
+// (wcwidth) where it shows as "?" for a character code page 932 lacks.  On
+// Windows, which shows names in code page 932 or as the console's wide
+// output, the text's length.  Any thread.
+int32_t nameColumns(const NativeChar* stored, size_t storedLength,
+                    const char* text, size_t textLength);
+
+// True for the units that separate path components in a stored name:
+// "/" on POSIX; "\", "/" and ":" on Windows.
+bool isStoredSeparator(NativeChar unit);
+
+// Length of a zero-terminated stored name.
+size_t storedLength(const NativeChar* stored);
 
 // Runs the end hook, if one is set, flushes standard output and standard
 // error (a failure goes to the output failure handler first), restores the
@@ -115,34 +150,26 @@ bool openConfigText(const char* path, ByteReader* reader, std::string* text);
 // This is the raw query; fileAttributes in text/ adds the share-root rule.
 // A file that is about to be read is better opened with openFileReader
 // (platform/reader.h), which answers the same question.
-int32_t queryFileAttributes(const char* path);
+int32_t queryFileAttributes(const NativeChar* path);
 
-// True when an argument that begins with "/" names a path rather than
+// True when a stored argument that begins with "/" names a path rather than
 // options.  Never on Windows, where "/" opens an option.  On POSIX "/" also
 // begins every absolute path: the argument is a path when it exists, or
 // when its first component is an existing directory of the root (so that a
 // missing /tmp/a.jpg is still a file), and options such as /p or /v+c stay
 // options.
-bool argumentNamesPath(const char* argument);
-
-// True when the byte at `index` of a text that came from outside (an
-// argument, a name found) is a "*" or "?" that stands for itself there;
-// false for every other byte, and for a "?" that stands for a character
-// the conversion to code page 932 lost (one it lacks, or a byte that is no
-// character), which is never a wildcard.
-bool isTypedWildcard(const char* text, size_t index);
+bool argumentNamesPath(const NativeChar* argument);
 
 // Directory search.  One search is open at a time for the whole process.
 // findFirstEntry starts a new search (closing one still open) for `pattern`,
-// a path whose last component may hold "*" and "?", matched without regard
-// to letter case; only those that isTypedWildcard tells are wildcards.  A
-// "?" for a lost character matches a character lost as well (on Windows
-// only that character, as the file system matches the wide pattern).  A last component
-// without wildcards names exactly one entry, the file itself.  Both return the bare entry name (no directory),
-// valid until the next call, or null when there is no further entry; at
-// null the search is closed.
-const char* findFirstEntry(const char* pattern);
-const char* findNextEntry();
+// a stored path whose last component may hold "*" and "?", matched by
+// characters of the stored names ("?" one character, "*" any run of them),
+// ASCII letters without regard to letter case.  A last component without
+// wildcards names exactly one entry, the file itself.  Both return the bare
+// entry name as stored (no directory), valid until the next call, or null
+// when there is no further entry; at null the search is closed.
+const NativeChar* findFirstEntry(const NativeChar* pattern);
+const NativeChar* findNextEntry();
 void closeEntrySearch();
 
 // ---- Console ----------------------------------------------------------
@@ -211,19 +238,23 @@ inline char* digitsBefore(char* end, uint64_t value) {
   return end;
 }
 
-// As writeBytes, for text whose first `nameLength` bytes are a path name
-// in the program's spelling.  Where the conversion to code page 932 made
-// other characters of a component of it (a wave dash became a full-width
-// tilde), the component is written as the file system stores it, where
-// the output's encoding can spell that; a character code page 932 lacks
-// keeps its "?".  Widths are those of the program's spelling.
-void writeNamedBytes(OutputStream stream, const char* bytes, size_t count,
-                     size_t nameLength);
+// A name, or the part of one, as a line shows it: `storedLength` units of
+// its stored form and the same characters' text, which take `columns`.
+struct ShownName {
+  const NativeChar* stored;
+  size_t storedLength;
+  const char* text;
+  size_t textLength;
+  int32_t columns;
+};
 
-// As writeFormattedList, for text that begins with a path name of
-// `nameLength` bytes (writeNamedBytes).
-int writeNamedFormattedList(OutputStream stream, size_t nameLength,
-                            const char* format, va_list args);
+// Writes a name as it is stored, where the output's encoding can spell it:
+// on POSIX its bytes, with "?" for each byte that is no character of the
+// locale; on a Windows console its wide characters; into a Windows file or
+// pipe its code page 932 text.  With `controlsShown`, each control
+// character (below 0x20, and 0x7F) is written as "?", so that a name cannot
+// act on a terminal.  A capture (captureOutput) receives the text.
+void writeName(OutputStream stream, const ShownName& name, bool controlsShown);
 
 // The conversion of the boundary between code page 932 and UTF-8, for
 // tests on every platform: a character the other side lacks becomes "?",
@@ -238,7 +269,8 @@ void captureOutput(OutputStream stream, std::string* sink);
 // The per-platform end of the output place: bytes that really leave the
 // process, or not.  Only output.cpp calls these.
 WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count);
-WriteOutcome emitName(OutputStream stream, const char* name, size_t count);
+WriteOutcome emitName(OutputStream stream, const ShownName& name,
+                      bool controlsShown);
 WriteOutcome emitFlush(OutputStream stream);
 
 #endif  // PIXDIM_PLATFORM_PLATFORM_H_

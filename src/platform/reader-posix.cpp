@@ -84,8 +84,7 @@ int32_t readFirstBytes(int descriptor, ByteReader* reader) {
 int32_t openFileReader(const char* path, ByteReader* reader) {
   startFileReader(reader, -1, ReaderSource::closed);
   if (path == nullptr) return -1;
-  std::string storage;
-  const char* native = nativePathFor(path, &storage);
+  const char* native = path;
   // O_NONBLOCK keeps a FIFO without a writer, or a terminal, from holding
   // the open; it changes nothing for an ordinary file.
   int descriptor = open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -29,16 +29,15 @@ DWORD boundedSize(size_t size) {
 
 }  // namespace
 
-int32_t openFileReader(const char* path, ByteReader* reader) {
+int32_t openFileReader(const wchar_t* path, ByteReader* reader) {
   startFileReader(reader, -1, ReaderSource::closed);
   if (path == nullptr) return -1;
-  std::wstring wide = nativeWidePath(path);
-  DWORD attributes = GetFileAttributesW(wide.c_str());
+  DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return static_cast<int32_t>(attributes);
   HANDLE file = CreateFileW(
-      wide.c_str(), GENERIC_READ,
+      path, GENERIC_READ,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {

@@ -27,6 +27,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "native_name.h"
+
 constexpr int endOfInput = -1;
 
 // What the reader reads from.
@@ -77,7 +79,7 @@ struct ByteReader {
 
 // ---- Opening and closing ---------------------------------------------
 
-// Opens the file at `path` (a program text) for reading into `reader` and
+// Opens the file at `path` (a stored name) for reading into `reader` and
 // returns its attribute bits as queryFileAttributes does.  For a directory
 // (0x10) or a path that cannot be queried (-1) the reader is left closed;
 // for anything else it is open, or closed where the file exists but cannot
@@ -85,7 +87,7 @@ struct ByteReader {
 // file the path names; reads of a pipe or a terminal then wait for data.
 // A POSIX open reads the file's first bytes, which also tell a directory
 // from a file, so that the query and the first read are one system call.
-int32_t openFileReader(const char* path, ByteReader* reader);
+int32_t openFileReader(const NativeChar* path, ByteReader* reader);
 
 // Opens a reader over `size` bytes at `bytes`, which must outlive it.  With
 // failsFrom >= 0, a read of any byte at or beyond that offset fails as a

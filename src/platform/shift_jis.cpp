@@ -22,65 +22,55 @@ char* duplicateBytes(const char* bytes, size_t count) {
 
 // ---- Wildcard patterns ------------------------------------------------
 
-namespace {
-
-// Bytes of the character that starts at `text`: two at a lead byte that
-// another byte follows, else one.
-size_t characterLength(const char* text) {
+size_t shiftJisCharacterLength(const char* text) {
   return isLeadByte(static_cast<unsigned char>(text[0])) && text[1] != '\0'
              ? 2
              : 1;
 }
 
+namespace {
+
 // Bytes of `name` that the pattern's character at `pattern` stands for
 // (its own length), or 0 when the two characters differ.  Only a
 // single-byte character folds its letter case.
-size_t sameCharacter(const char* pattern, const char* name) {
+size_t sameCharacter(const char* pattern, const char* name,
+                     CharacterLength characterLength) {
   if (*pattern == '\0') return 0;
-  if (characterLength(pattern) == 2)
-    return pattern[0] == name[0] && pattern[1] == name[1] ? 2 : 0;
+  size_t length = characterLength(pattern);
+  if (length > 1) return strncmp(pattern, name, length) == 0 ? length : 0;
   return asciiLowerCase(static_cast<unsigned char>(*pattern)) ==
                  asciiLowerCase(static_cast<unsigned char>(*name))
              ? 1
              : 0;
 }
 
-struct Pattern {
-  const char* start;
-  const bool* literal;
-
-  bool isWildcard(const char* at, char wildcard) const {
-    return *at == wildcard && (literal == nullptr || !literal[at - start]);
-  }
-  // The Windows file system lets a final ".*" match no extension at all.
-  bool isFinalDotStar(const char* at) const {
-    return at[0] == '.' && isWildcard(at + 1, '*') && at[2] == '\0';
-  }
-};
+// The Windows file system lets a final ".*" match no extension at all.
+bool isFinalDotStar(const char* at) {
+  return at[0] == '.' && at[1] == '*' && at[2] == '\0';
+}
 
 }  // namespace
 
 bool matchesWildcardPattern(const char* pattern, const char* name,
-                            const bool* literal) {
-  const Pattern whole = {pattern, literal};
+                            CharacterLength characterLength) {
   // Runs of "*" count as one, and on a mismatch only the last "*" takes one
   // more character: the time stays linear in practice, never exponential.
   const char* afterStar = nullptr;
   const char* starName = nullptr;
   for (;;) {
-    if (whole.isWildcard(pattern, '*')) {
-      while (whole.isWildcard(pattern, '*')) ++pattern;
+    if (*pattern == '*') {
+      while (*pattern == '*') ++pattern;
       afterStar = pattern;
       starName = name;
       continue;
     }
-    if (*name == '\0') return *pattern == '\0' || whole.isFinalDotStar(pattern);
-    if (whole.isWildcard(pattern, '?')) {
+    if (*name == '\0') return *pattern == '\0' || isFinalDotStar(pattern);
+    if (*pattern == '?') {
       ++pattern;
       name += characterLength(name);
       continue;
     }
-    if (size_t length = sameCharacter(pattern, name)) {
+    if (size_t length = sameCharacter(pattern, name, characterLength)) {
       pattern += length;
       name += length;
       continue;

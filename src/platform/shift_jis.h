@@ -35,15 +35,22 @@ char* duplicateBytes(const char* bytes, size_t count);
 
 // ---- Wildcard patterns ------------------------------------------------
 
+// Bytes of the character that starts at `text` in some encoding (at least
+// 1 where the text is not at its end; a byte that is no character counts
+// as one character of its own).
+using CharacterLength = size_t (*)(const char* text);
+
+// Bytes of the Shift-JIS character at `text`: two at a lead byte that
+// another byte follows, else one.
+size_t shiftJisCharacterLength(const char* text);
+
 // Whether a file name matches a wildcard pattern, as a directory search
 // matches its entries: "*" stands for any run of characters (none
-// included), "?" for exactly one character (one byte, or the two of a
-// double-byte character), and every other character for itself, a
-// single-byte ASCII letter without regard to case, the bytes of a
-// double-byte character exactly.  A pattern that ends in ".*" also matches
-// a name without an extension.  `literal`, when given, holds one flag per
-// byte of the pattern: a "*" or "?" whose flag is set stands for itself.
+// included), "?" for exactly one character, and every other character for
+// itself, a single-byte ASCII letter without regard to case, the bytes of
+// a longer character exactly.  A pattern that ends in ".*" also matches a
+// name without an extension.  Characters are those of `length`'s encoding.
 bool matchesWildcardPattern(const char* pattern, const char* name,
-                            const bool* literal = nullptr);
+                            CharacterLength length = shiftJisCharacterLength);
 
 #endif  // PIXDIM_PLATFORM_SHIFT_JIS_H_

@@ -23,11 +23,15 @@ double rawSize(const JpegInfo& info) {
   return info.bitsPerPixel / 8.0 * info.width * info.height;
 }
 
-int32_t openArgument(const char* argument, ByteReader* reader) {
-  int32_t attributes = openFileReader(argument, reader);
+int32_t openArgument(const Argument& argument, ByteReader* reader) {
+  int32_t attributes = openFileReader(argument.stored, reader);
   // A Windows share root answers only the query of its own rule.
-  if (attributes == -1 && nativePathStyle == PathStyle::windows)
-    attributes = fileAttributes(argument);
+  if (attributes == -1 && nativePathStyle == PathStyle::windows &&
+      endsAsShareRoot(argument.text)) {
+    NativeString withoutFinal(argument.stored);
+    if (!withoutFinal.empty()) withoutFinal.pop_back();
+    attributes = shareRootReading(queryFileAttributes(withoutFinal.c_str()));
+  }
   return attributes;
 }
 

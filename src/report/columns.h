@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "jpeg/jpeg.h"
+#include "platform/platform.h"
 #include "platform/reader.h"
 
 // Whether the warning of a failed inspection is wanted: warnEmpty for an
@@ -23,7 +24,7 @@ double rawSize(const JpegInfo& info);
 // Opens a file argument into `reader` and returns its attribute bits as
 // fileAttributes does; the reader is open for a file that could be opened
 // and closed otherwise (a directory, a missing or unreadable path).
-int32_t openArgument(const char* argument, ByteReader* reader);
+int32_t openArgument(const Argument& argument, ByteReader* reader);
 
 // The length of the open reader's file; NaN when it has none (a pipe or a
 // terminal), so that the compression columns show "nan" rather than a

@@ -55,10 +55,9 @@ void measureColumns(const JpegInfo& info, ByteReader* reader,
           static_cast<int>(strlen(processTypeLabel(info.processType))));
 }
 
-void measureOpenFile(ByteReader* reader, const char* path,
+void measureOpenFile(ByteReader* reader, int32_t pathLength,
                      const CompressionWanted& wanted, FileMeasures* out) {
   out->result = 1;
-  int32_t pathLength = static_cast<int32_t>(strlen(path));
   if (!readerIsOpen(reader)) {
     if (settings.showName && settings.warnError) out->nameLength = pathLength;
     return;
@@ -81,13 +80,13 @@ CompressionWanted compressionStillMeasured() {
   return {fractionMeasured(), percentMeasured()};
 }
 
-void measureArgumentAlone(const char* argument, const CompressionWanted& wanted,
-                          FileMeasures* out) {
+void measureArgumentAlone(const Argument& argument,
+                          const CompressionWanted& wanted, FileMeasures* out) {
   *out = FileMeasures{};
-  if (isOptionArgument(argument)) return;
+  if (argument.option) return;
   ByteReader reader;
   if (isDirectory(openArgument(argument, &reader))) return;
-  measureOpenFile(&reader, argument, wanted, out);
+  measureOpenFile(&reader, argument.columns, wanted, out);
 }
 
 void foldMeasures(const FileMeasures& measures, int32_t* nameWidth) {
@@ -109,7 +108,7 @@ bool compressionLimitReached(const FileMeasures& measures,
   return reached->fraction || reached->percent;
 }
 
-int measureArgument(const char* argument, int32_t* nameWidth) {
+int measureArgument(const Argument& argument, int32_t* nameWidth) {
   FileMeasures measures;
   measureArgumentAlone(argument, compressionStillMeasured(), &measures);
   foldMeasures(measures, nameWidth);
@@ -123,18 +122,17 @@ void finishColumnWidths() {
   w.bitsWidth = settings.showBits ? countDigits(largestBits) + 4 : 0;
 }
 
-int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
+int32_t maxArgumentNameWidth(int argumentCount, const Argument* arguments,
                              bool rawNames) {
   int32_t largest = 0;
   for (int index = 1; index < argumentCount; ++index) {
-    const char* argument = arguments[index];
-    if (argument[0] == '-' || (argument[0] == '/' && !argumentNamesPath(argument)))
-      continue;
+    const Argument& argument = arguments[index];
+    if (argument.text[0] == '-' || argument.option) continue;
     // Where names are stored as typed, the stored name is the argument.
     char* stored =
-        rawNames || namesStoredAsTyped ? nullptr : realCaseName(argument);
-    largest = maxOf(largest, static_cast<int32_t>(strlen(stored ? stored
-                                                                : argument)));
+        rawNames || namesStoredAsTyped ? nullptr : realCaseName(argument.text);
+    largest = maxOf(largest, stored ? static_cast<int32_t>(strlen(stored))
+                                    : argument.columns);
     free(stored);
   }
   return largest;

@@ -150,12 +150,21 @@ int pagedPrintf(const char* format, ...) {
   return length;
 }
 
-int pagedPrintfNamed(const char* name, const char* format, ...) {
+int pagedPrintfNamed(const ShownName& name, int32_t nameWidth,
+                     const char* format, ...) {
+  writeName(OutputStream::standardOutput, name, reportOutputIsConsole());
+  int32_t padding = nameWidth > name.columns ? nameWidth - name.columns : 0;
+  static const char spaces[] = "                                        ";
+  for (int32_t left = padding; left > 0;) {
+    int32_t part = left < 40 ? left : 40;
+    writeBytes(OutputStream::standardOutput, spaces, static_cast<size_t>(part));
+    left -= part;
+  }
   va_list arguments;
   va_start(arguments, format);
-  int length = writeNamedFormattedList(OutputStream::standardOutput,
-                                       strlen(name), format, arguments);
+  int length = writeFormattedList(OutputStream::standardOutput, format, arguments);
   va_end(arguments);
+  length += name.columns + padding;
   pagerAfterOutput(length, pagerPrompt);
   return length;
 }

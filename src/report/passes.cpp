@@ -61,7 +61,7 @@ struct PartialMeasures {
 
 struct MeasuringRun {
   int argumentCount;
-  char** arguments;
+  const Argument* arguments;
   std::atomic<int> next{1};
   // The first argument known to bring a compression column to its limit.
   std::atomic<int> fractionFullAt{INT_MAX};
@@ -111,7 +111,7 @@ void measureShare(MeasuringRun* run, PartialMeasures* partial) {
   }
 }
 
-bool measureOnThreads(int argumentCount, char** arguments, int threads,
+bool measureOnThreads(int argumentCount, const Argument* arguments, int threads,
                       int32_t* nameWidth) {
   MeasuringRun run;
   run.argumentCount = argumentCount;
@@ -142,7 +142,7 @@ bool measureOnThreads(int argumentCount, char** arguments, int threads,
 // ---- Printing -------------------------------------------------------------
 
 struct PrintingRun {
-  char** arguments;
+  const Argument* arguments;
   int argumentCount;
   int window;  // runs read ahead of the one being printed
   std::vector<InspectedArgument> slots;  // argument i in slot i % (window x runLength)
@@ -249,7 +249,7 @@ bool printRun(PrintingRun* run, int runIndex, int32_t nameWidth) {
   return failed;
 }
 
-bool printOnThreads(int argumentCount, char** arguments, int threads,
+bool printOnThreads(int argumentCount, const Argument* arguments, int threads,
                     int32_t nameWidth) {
   PrintingRun run;
   run.arguments = arguments;
@@ -279,7 +279,8 @@ bool printOnThreads(int argumentCount, char** arguments, int threads,
 
 }  // namespace
 
-bool runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth) {
+bool runMeasuringPass(int argumentCount, const Argument* arguments,
+                      int32_t* nameWidth) {
   int threads = threadsFor(argumentCount - 1);
   if (threads > 1)
     return measureOnThreads(argumentCount, arguments, threads, nameWidth);
@@ -289,7 +290,8 @@ bool runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth) {
   return failed;
 }
 
-bool runPrintingPass(int argumentCount, char** arguments, int32_t nameWidth) {
+bool runPrintingPass(int argumentCount, const Argument* arguments,
+                     int32_t nameWidth) {
   int threads = threadsFor(argumentCount - 1);
   if (threads > 1)
     return printOnThreads(argumentCount, arguments, threads, nameWidth);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "jpeg/jpeg.h"
+#include "platform/platform.h"
 #include "platform/reader.h"
 
 // ---- Column widths ----------------------------------------------------
@@ -42,10 +43,11 @@ const char* processTypeLabel(int32_t processType);
 // Returns argumentSkipped for an option or a directory (no line), 1 for a
 // file that was not reported (whether or not its warning was shown), 0 for
 // a file whose report line was printed.
-int processArgument(const char* argument, int32_t nameWidth);
+int processArgument(const Argument& argument, int32_t nameWidth);
 
-// Opens `path`, inspects it and prints its line with `nameText` in a name
-// column of `nameWidth`.  Returns 0 when a report line was printed, else 1.
+// Opens `path` (a text), inspects it and prints its line with `nameText`
+// in a name column of `nameWidth`.  Returns 0 when a report line was
+// printed, else 1.
 int reportFile(const char* path, const char* nameText, int32_t nameWidth);
 
 // What inspecting one argument for its line found: processArgument is
@@ -59,8 +61,8 @@ struct InspectedArgument {
   JpegInfo info = {};
   double length = 0;        // the file's, where a compression column needs it
 };
-void inspectForReport(const char* argument, InspectedArgument* file);
-int printInspected(const char* argument, int32_t nameWidth,
+void inspectForReport(const Argument& argument, InspectedArgument* file);
+int printInspected(const Argument& argument, int32_t nameWidth,
                    InspectedArgument* file);
 
 // ---- Measuring pass ---------------------------------------------------
@@ -68,7 +70,7 @@ int printInspected(const char* argument, int32_t nameWidth,
 // Widens `nameWidth` and the column widths for one argument.  Returns
 // argumentSkipped for an option or a directory, 1 for a file that could
 // not be measured, 0 otherwise.
-int measureArgument(const char* argument, int32_t* nameWidth);
+int measureArgument(const Argument& argument, int32_t* nameWidth);
 
 // The measuring pass inspects every file on its own, then folds what each
 // needs into the column widths in argument order (the compression columns
@@ -95,7 +97,8 @@ struct FileMeasures {
 
 // Measures one argument without the format name; reads and closes the
 // file.  May run on any thread.
-void measureArgumentAlone(const char* argument, const CompressionWanted& wanted,
+void measureArgumentAlone(const Argument& argument,
+                          const CompressionWanted& wanted,
                           FileMeasures* out);
 
 // Folds one file's measures into the column widths and `nameWidth`; in
@@ -111,10 +114,11 @@ bool compressionLimitReached(const FileMeasures& measures,
 // once, also when no measuring pass ran.
 void finishColumnWidths();
 
-// The largest length of a file argument (index 1 on; those beginning with
-// '-' or '/' are passed over), as the file system spells its last
-// component unless `rawNames`; 0 when no argument counts.
-int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
+// The largest width in columns of a file argument's name (index 1 on;
+// options and those beginning with '-' are passed over), its last
+// component as the file system spells it unless `rawNames`; 0 when no
+// argument counts.
+int32_t maxArgumentNameWidth(int argumentCount, const Argument* arguments,
                              bool rawNames);
 
 // ---- The passes ---------------------------------------------------------
@@ -124,8 +128,10 @@ int32_t maxArgumentNameWidth(int argumentCount, char** arguments,
 // to the hardware's number of threads, or for every 8 up to the count that
 // PIXDIM_JOBS sets (1: the calling thread alone, as for fewer files).  Widths, warnings and lines come out as a
 // pass on one thread makes them.  Each returns whether a file failed.
-bool runMeasuringPass(int argumentCount, char** arguments, int32_t* nameWidth);
-bool runPrintingPass(int argumentCount, char** arguments, int32_t nameWidth);
+bool runMeasuringPass(int argumentCount, const Argument* arguments,
+                      int32_t* nameWidth);
+bool runPrintingPass(int argumentCount, const Argument* arguments,
+                     int32_t nameWidth);
 
 // ---- Pagers -----------------------------------------------------------
 
@@ -189,10 +195,13 @@ void pagerBeforeLine(int32_t length, const char* prompt);
 // number of bytes printed.
 int pagedPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// As pagedPrintf, for a line that begins with the path name `name`, which
-// is shown as the file system stores it (writeNamedBytes).
-int pagedPrintfNamed(const char* name, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// As pagedPrintf, for a line that begins with `name` in a column of
+// `nameWidth` (padded with spaces to it), shown as the file system stores
+// it (writeName), control characters as "?" on a console.  Returns the
+// columns printed.
+int pagedPrintfNamed(const ShownName& name, int32_t nameWidth,
+                     const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 void helpPagerStart(int32_t quitExitCode);
 // Prompts when the help pager is enabled.  May end the process.

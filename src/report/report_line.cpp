@@ -54,15 +54,6 @@ void replaceControlBytes(char* text) {
     if (isControlByte(static_cast<unsigned char>(*text))) *text = '?';
 }
 
-// The copy of `text` that is shown; the caller releases it.  Only the
-// shown copy changes, never a path that is opened.
-char* shownCopy(const char* text, bool console) {
-  char* copy = duplicateString(text);
-  if (copy == nullptr) fatalStop("%s", outOfMemoryMessage);
-  if (console) replaceControlBytes(copy);
-  return copy;
-}
-
 // The texts of the full report line.  Every one has a bound far below its
 // buffer: the largest values a header can hold print in a few dozen bytes.
 struct ReportTexts {
@@ -142,11 +133,10 @@ char* padding(char* at, size_t count) {
 // The line is put together here rather than by a format of a dozen
 // conversions, which would be parsed again for every file; each part is
 // padded with spaces as printf's "%*s" and "%-*s" pad.
-void printFullLine(const char* nameText, int32_t nameWidth,
+void printFullLine(const ShownName& name, int32_t nameWidth,
                    const ReportTexts& texts) {
   const ColumnWidths& w = columnWidths;
   const LinePart parts[] = {
-      {nameText, static_cast<uint32_t>(maxOf(nameWidth, 0)), true},
       {texts.size, w.sizeWidth, false},
       {texts.bits, w.bitsWidth, false},
       {texts.colors, w.colorsWidth, false},
@@ -178,20 +168,20 @@ void printFullLine(const char* nameText, int32_t nameWidth,
     if (part.alignLeft) at = padding(at, room);
   }
   *at = '\0';
-  pagedPrintfNamed(nameText, "%s", line.data());
+  pagedPrintfNamed(name, nameWidth, "%s", line.data());
 }
 
 // The line of an inspected file: a warning, the short report or the full
 // one.
-int printReport(InspectedArgument* file, const char* shownName,
+int printReport(InspectedArgument* file, const ShownName& name,
                 int32_t nameWidth, bool console) {
-  int32_t nameField = maxOf(nameWidth, textLength(shownName));
+  int32_t nameField = maxOf(nameWidth, name.columns);
   JpegInfo& info = file->info;
   if (file->status != success) {
     if (warningWanted(file->status)) {
       const char* message = statusMessage(file->status);
       pagerBeforeLine(nameField + textLength(message) + 2, pagerPrompt);
-      pagedPrintfNamed(shownName, "%-*s:%s\n", nameWidth, shownName, message);
+      pagedPrintfNamed(name, nameWidth, ":%s\n", message);
     }
     return 1;
   }
@@ -200,8 +190,7 @@ int printReport(InspectedArgument* file, const char* shownName,
     pagerBeforeLine(nameField + countDigits(static_cast<uint32_t>(info.width)) +
                         countDigits(static_cast<uint32_t>(info.height)) + 3,
                     pagerPrompt);
-    pagedPrintfNamed(shownName, "%-*s %dx%d\n", nameWidth, shownName,
-                     info.width, info.height);
+    pagedPrintfNamed(name, nameWidth, " %dx%d\n", info.width, info.height);
     return 0;
   }
 
@@ -209,26 +198,25 @@ int printReport(InspectedArgument* file, const char* shownName,
   ReportTexts texts;
   buildTexts(info, file->length, &texts);
   pagerBeforeLine(expectedFullLength(nameField, texts), pagerPrompt);
-  printFullLine(shownName, nameWidth, texts);
+  printFullLine(name, nameWidth, texts);
   return 0;
 }
 
-// The line of an inspected file shown as `nameText`.
-int printFileLine(InspectedArgument* file, const char* nameText,
+// The line of an inspected file shown as `name`.
+int printFileLine(InspectedArgument* file, const ShownName& name,
                   int32_t nameWidth) {
-  bool console = reportOutputIsConsole();
-  // Only a console needs a copy with its control bytes replaced.
-  char* shownCopyOfName = console ? shownCopy(nameText, true) : nullptr;
-  const char* shownName = console ? shownCopyOfName : nameText;
-  int result = 1;
-  if (file->opened) {
-    result = printReport(file, shownName, nameWidth, console);
-  } else if (settings.warnError) {
-    pagerBeforeLine(maxOf(nameWidth, textLength(shownName)) + 14, pagerPrompt);
-    pagedPrintfNamed(shownName, "%-*s:アクセス不能\n", nameWidth, shownName);
+  if (file->opened)
+    return printReport(file, name, nameWidth, reportOutputIsConsole());
+  if (settings.warnError) {
+    pagerBeforeLine(maxOf(nameWidth, name.columns) + 14, pagerPrompt);
+    pagedPrintfNamed(name, nameWidth, ":アクセス不能\n");
   }
-  free(shownCopyOfName);
-  return result;
+  return 1;
+}
+
+ShownName wholeName(const Argument& argument) {
+  return {argument.stored, storedLength(argument.stored), argument.text,
+          strlen(argument.text), argument.columns};
 }
 
 // Inspects the file open in `reader`, if it is, and closes it.
@@ -246,13 +234,18 @@ void inspectOpenFile(ByteReader* reader, InspectedArgument* file) {
 
 int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
   ByteReader reader;
-  openFileReader(path, &reader);
+  openFileReader(storedNameOfText(path).c_str(), &reader);
   InspectedArgument file;
   inspectOpenFile(&reader, &file);
-  return printFileLine(&file, nameText, nameWidth);
+  NativeString stored = storedNameOfText(nameText);
+  size_t textLength = strlen(nameText);
+  ShownName name = {stored.c_str(), stored.size(), nameText, textLength,
+                    nameColumns(stored.c_str(), stored.size(), nameText,
+                                textLength)};
+  return printFileLine(&file, name, nameWidth);
 }
 
-void inspectForReport(const char* argument, InspectedArgument* file) {
+void inspectForReport(const Argument& argument, InspectedArgument* file) {
   // The record is used only as far as these say; inspectJpeg starts the
   // info afresh itself.
   file->skipped = false;
@@ -260,7 +253,7 @@ void inspectForReport(const char* argument, InspectedArgument* file) {
   file->opened = false;
   file->status = readFailure;
   file->length = 0;
-  if (isOptionArgument(argument)) {
+  if (argument.option) {
     file->skipped = true;
     return;
   }
@@ -273,34 +266,23 @@ void inspectForReport(const char* argument, InspectedArgument* file) {
   if (file->attributes != -1) inspectOpenFile(&reader, file);
 }
 
-int printInspected(const char* argument, int32_t nameWidth,
+int printInspected(const Argument& argument, int32_t nameWidth,
                    InspectedArgument* file) {
   if (file->skipped) return argumentSkipped;
+  ShownName name = wholeName(argument);
   if (file->attributes == -1) {
     if (settings.warnNotExist) {
-      char* shown = shownCopy(argument, reportOutputIsConsole());
-      pagerBeforeLine(maxOf(nameWidth, textLength(shown)) + 10, pagerPrompt);
-      pagedPrintfNamed(shown, "%-*s:存在せず\n", nameWidth, shown);
-      free(shown);
+      pagerBeforeLine(maxOf(nameWidth, name.columns) + 10, pagerPrompt);
+      pagedPrintfNamed(name, nameWidth, ":存在せず\n");
     }
     return 1;
   }
-  if (!settings.showName) return printFileLine(file, "", 0);
-  if (nameWidth == 0) return printFileLine(file, argument, nameWidth);
-
-  // The fitted name needs the argument's length; most fit on the stack.
-  char small[256];
-  size_t size = strlen(argument) + 1;
-  char* fitted =
-      size <= sizeof small ? small : static_cast<char*>(malloc(size));
-  if (fitted == nullptr) fatalStop("%s", outOfMemoryMessage);
-  fitNameToWidth(fitted, argument, nameWidth, false);
-  int result = printFileLine(file, fitted, nameWidth);
-  if (fitted != small) free(fitted);
-  return result;
+  if (!settings.showName) return printFileLine(file, ShownName{}, 0);
+  if (nameWidth == 0) return printFileLine(file, name, nameWidth);
+  return printFileLine(file, fitShownName(name, nameWidth), nameWidth);
 }
 
-int processArgument(const char* argument, int32_t nameWidth) {
+int processArgument(const Argument& argument, int32_t nameWidth) {
   InspectedArgument file;
   inspectForReport(argument, &file);
   return printInspected(argument, nameWidth, &file);

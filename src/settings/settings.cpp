@@ -24,10 +24,11 @@ void fatalStop(const char* format, ...) {
   endProcess(1);
 }
 
-bool isOptionArgument(const char* argument) {
-  if (argument[0] == '\0') return false;
-  if (argument[0] == settings.switchChar && argument[0] != '/') return true;
-  return argument[0] == '/' && !argumentNamesPath(argument);
+bool isOptionArgument(const Argument& argument) {
+  const char* text = argument.text;
+  if (text[0] == '\0') return false;
+  if (text[0] == settings.switchChar && text[0] != '/') return true;
+  return text[0] == '/' && !argumentNamesPath(argument.stored);
 }
 
 char* configPathOf(const char* programPath) {

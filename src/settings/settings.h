@@ -3,6 +3,8 @@
 #ifndef PIXDIM_SETTINGS_SETTINGS_H_
 #define PIXDIM_SETTINGS_SETTINGS_H_
 
+#include "platform/platform.h"
+
 // The process-wide settings.  Defaults first, then the configuration file,
 // then the command line; the flow settles sizeOnly (and alignColumns for a
 // single file) before the passes, and nothing changes them afterwards.
@@ -41,8 +43,8 @@ extern const char* const outOfMemoryMessage;  // "メモリー不足"
 extern const char* const outputFailedMessage;  // "標準出力に書き込めません"
 
 // True for an option argument: not empty, and its first byte is "/" (unless
-// the platform reads it as a path) or `switchChar`.
-bool isOptionArgument(const char* argument);
+// the platform reads its stored name as a path) or `switchChar`.
+bool isOptionArgument(const Argument& argument);
 
 // The configuration file's path for a program path: the extension replaced
 // by "cfg" (or ".cfg" appended).  A new heap string; null when out of memory.

@@ -59,21 +59,64 @@ const char* windowsBaseName(const char* path) {
 // system does not answer: its attributes are those of the path without
 // the final "\", with a volume reading as a directory.
 int32_t shareRootAttributes(const char* path, AttributeQuery query) {
+  if (!endsAsShareRoot(path)) return attributesUnknown;
   size_t length = strlen(path);
-  if (!beginsWithTwoBackslashes(path) || !isWholeBackslash(path, length - 1))
-    return attributesUnknown;
   char* withoutFinal = static_cast<char*>(malloc(length));
   if (withoutFinal == nullptr) return attributesUnknown;
   copyBounded(withoutFinal, path, length - 1);
   int32_t attributes = query(withoutFinal);
   free(withoutFinal);
+  return shareRootReading(attributes);
+}
+
+int32_t queryStoredForm(const char* path) {
+  return queryFileAttributes(storedNameOfText(path).c_str());
+}
+
+// The part of `name` from `textStart` on, which follows a separator (or is
+// the whole name), with the stored units that spell the same characters:
+// separators are one character in both forms, so they pair up.
+ShownName tailFrom(const ShownName& name, size_t textStart, PathStyle style) {
+  size_t separators = 0;
+  for (size_t index = 0; index < textStart; ++index)
+    if (isFitCut(name.text, index, style)) ++separators;
+  size_t storedStart = 0;
+  for (size_t seen = 0; storedStart < name.storedLength && seen < separators;
+       ++storedStart)
+    if (isStoredSeparator(name.stored[storedStart])) ++seen;
+  if (textStart >= name.textLength) storedStart = name.storedLength;
+  ShownName tail = {name.stored + storedStart, name.storedLength - storedStart,
+                    name.text + textStart, name.textLength - textStart, 0};
+  tail.columns = nameColumns(tail.stored, tail.storedLength, tail.text,
+                             tail.textLength);
+  return tail;
+}
+
+}  // namespace
+
+bool endsAsShareRoot(const char* path) {
+  size_t length = strlen(path);
+  return length > 2 && beginsWithTwoBackslashes(path) &&
+         isWholeBackslash(path, length - 1);
+}
+
+int32_t shareRootReading(int32_t attributes) {
   if (attributes != attributesUnknown && (attributes & attributeVolume) != 0)
     attributes = (attributes & ~(attributeVolume | attributeArchive)) |
                  attributeDirectory;
   return attributes;
 }
 
-}  // namespace
+ShownName fitShownName(const ShownName& name, int32_t width, PathStyle style) {
+  if (width >= name.columns) return name;
+  for (size_t index = 0; index < name.textLength; ++index) {
+    if (!isFitCut(name.text, index, style)) continue;
+    ShownName tail = tailFrom(name, index + 1, style);
+    if (tail.columns <= width) return tail;
+  }
+  return tailFrom(name, static_cast<size_t>(baseNameOf(name.text, style) - name.text),
+                  style);
+}
 
 const char* extensionOf(const char* path, PathStyle style) {
   const char* dot = strrchr(path, '.');
@@ -140,7 +183,11 @@ const char* baseNameOf(const char* path, PathStyle style) {
 char* realCaseName(const char* path, PathStyle style) {
   if (path == nullptr || *path == '\0') return nullptr;
   // The found name lives only until the search is closed: keep a copy.
-  char* storedName = duplicateString(findFirstEntry(path));
+  const NativeChar* found = findFirstEntry(storedNameOfText(path).c_str());
+  char* storedName =
+      found != nullptr
+          ? duplicateString(textOfStoredName(found, storedLength(found)).c_str())
+          : nullptr;
   closeEntrySearch();
   if (storedName == nullptr) return nullptr;
   char* result =
@@ -192,5 +239,5 @@ int32_t fileAttributesWith(const char* path, PathStyle style,
 }
 
 int32_t fileAttributes(const char* path, PathStyle style) {
-  return fileAttributesWith(path, style, queryFileAttributes);
+  return fileAttributesWith(path, style, queryStoredForm);
 }

@@ -112,8 +112,25 @@ char* realCaseName(const char* path, PathStyle style = nativePathStyle);
 void fitNameToWidth(char* destination, const char* path, int32_t width,
                     bool cutBaseName, PathStyle style = nativePathStyle);
 
+// The longest tail of a shown name that starts after a separator and takes
+// at most `width` columns, the whole name when it fits, or else its last
+// component, whole: fitNameToWidth without cutting the last component,
+// with widths in the columns that nameColumns counts.  The tail points
+// into `name`.
+ShownName fitShownName(const ShownName& name, int32_t width,
+                       PathStyle style = nativePathStyle);
+
+// Whether a Windows path is a share root written with a final ""
+// ("\\server\share\"), which the file system answers only without it.
+bool endsAsShareRoot(const char* path);
+
+// What the query of a share root without its final "" reads as: a volume
+// as a directory.
+int32_t shareRootReading(int32_t attributes);
+
 // Attribute bits of a path (0x10 directory), or -1 when it cannot be
-// queried.  A 0 from the file system reads as 0x80.  Windows style: a share
+// queried; the path is a text, queried in its stored form.  A 0 from the
+// file system reads as 0x80.  Windows style: a share
 // root written with a final "\" that the file system does not answer is
 // queried again without it, and a volume answer reads as a directory.
 int32_t fileAttributes(const char* path, PathStyle style = nativePathStyle);

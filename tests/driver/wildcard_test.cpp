@@ -8,22 +8,26 @@
 #include <vector>
 
 #include "driver/wildcard.h"
+#include "support/arguments.h"
 #include "support/temp_files.h"
 
 namespace {
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
-std::vector<std::string> textsOf(char** items, size_t first, size_t end) {
-  return std::vector<std::string>(items + first, items + end);
+std::vector<std::string> textsOf(const Argument* items, size_t first,
+                                 size_t end) {
+  std::vector<std::string> texts;
+  for (size_t index = first; index < end; ++index)
+    texts.push_back(items[index].text);
+  return texts;
 }
 
-// Sorts copies of `names` as one run of new arguments.
+// Sorts arguments of `names` as one run of new arguments.
 std::vector<std::string> sortedRun(const std::vector<std::string>& names) {
   ArgumentList list;
-  std::vector<std::string> storage = names;
-  for (std::string& name : storage)
-    EXPECT_TRUE(appendArgument(&list, &name[0]));
+  for (const std::string& name : names)
+    EXPECT_TRUE(appendArgument(&list, argumentOf(name)));
   sortNewArguments(&list, 0);
   std::vector<std::string> result = textsOf(list.items, 0, list.count);
   free(list.items);
@@ -37,22 +41,25 @@ std::vector<std::string> expandIn(const TempDir& where,
   std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(where.path());
   arguments.insert(arguments.begin(), "pixdim");
-  std::vector<char*> vector;
-  for (std::string& argument : arguments) vector.push_back(&argument[0]);
-  vector.push_back(nullptr);
-  int count = static_cast<int>(arguments.size());
-  char** items = vector.data();
+  std::vector<Argument> vector = argumentsOf(arguments);
+  int count = static_cast<int>(vector.size());
+  Argument* items = vector.data();
   bool expanded = expandWildcards(&count, &items);
   std::filesystem::current_path(previous);
   EXPECT_TRUE(expanded);
   if (!expanded) return {};
-  EXPECT_EQ(items[count], nullptr);
-  EXPECT_STREQ(items[0], "pixdim");
+  EXPECT_EQ(items[count].stored, nullptr);
+  EXPECT_STREQ(items[0].text, "pixdim");
   std::vector<std::string> result = textsOf(items, 1, count);
   for (int index = 0; index < count; ++index) {
-    bool taken = std::find(vector.begin(), vector.end(), items[index]) !=
-                 vector.end();
-    if (!taken) free(items[index]);
+    bool taken = std::any_of(vector.begin(), vector.end(), [&](const Argument& a) {
+      return a.stored == items[index].stored;
+    });
+    if (taken) continue;
+    if (static_cast<const void*>(items[index].text) !=
+        static_cast<const void*>(items[index].stored))
+      free(const_cast<char*>(items[index].text));
+    free(const_cast<NativeChar*>(items[index].stored));
   }
   free(items);
   return result;
@@ -102,7 +109,8 @@ TEST(WildcardSort, BreaksTiesOfLetterCaseByBytes) {
 TEST(WildcardSort, LeavesEntriesBeforeTheRunInPlace) {
   std::string names[] = {"z-first", "c", "b", "a"};
   ArgumentList list;
-  for (std::string& name : names) ASSERT_TRUE(appendArgument(&list, &name[0]));
+  for (std::string& name : names)
+    ASSERT_TRUE(appendArgument(&list, argumentOf(name)));
   sortNewArguments(&list, 1);
   EXPECT_EQ(textsOf(list.items, 0, list.count),
             (std::vector<std::string>{"z-first", "a", "b", "c"}));
@@ -132,11 +140,13 @@ TEST(WildcardList, GrowsAndKeepsTheStringsItWasGiven) {
   for (int index = 0; index < 1000; ++index)
     names.push_back("n" + std::to_string(index));
   ArgumentList list;
-  for (std::string& name : names) ASSERT_TRUE(appendArgument(&list, &name[0]));
+  std::vector<Argument> given = argumentsOf(names);
+  for (const Argument& argument : given)
+    ASSERT_TRUE(appendArgument(&list, argument));
   ASSERT_EQ(list.count, 1000u);
   EXPECT_GE(list.capacity, list.count);
   for (size_t index = 0; index < names.size(); ++index)
-    EXPECT_EQ(list.items[index], &names[index][0]);
+    EXPECT_EQ(list.items[index].stored, given[index].stored);
   free(list.items);
 }
 
@@ -248,7 +258,7 @@ TEST(WildcardExpand, ExpandsAnAbsolutePathThePlatformTakesForAPath) {
   where.write("A.jpg", "x");
   std::string pattern = where.path() + "/*.jpg";
   std::vector<std::string> expected = {"/v*"};
-  if (argumentNamesPath(pattern.c_str())) {
+  if (argumentNamesPath(storedOf(pattern).c_str())) {
     expected.push_back(where.path() + "/A.jpg");
     expected.push_back(where.path() + "/b.jpg");
   } else {

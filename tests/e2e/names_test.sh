@@ -46,30 +46,101 @@ check trail_bytes_keep_their_case 0 "=fold/ア.jpg 640x480 24bit 72dpi 1/23.0 B 
 check trail_bytes_keep_their_case_upper 0 "=fold/ヂ.jpg 1024x768 8bit 300dpi 1/7.9 Ph JFIF1.02
 " - "$(in_program 'fold/ヂ*.JPG')"
 
-# A name with a character that code page 932 lacks (an emoji) is shown with
-# "?" for it, counted as one byte, and still opened by its own bytes; so is
-# a name whose bytes are no text of the locale at all.
+# A name with a character that code page 932 lacks (an emoji, é) is opened
+# by its own stored name.  On Linux it is shown as stored, in as many
+# columns as the terminal gives the character (😀 and 🌊 two, 🏖 and é
+# one); the Windows program writes code page 932 into a file or a pipe, so
+# there it shows "?" for it, one byte and one column.
 if [ "$PIXDIM_TARGET" = windows ] || [ "$program_encoding" = UTF-8 ]; then
+  win() { [ "$PIXDIM_TARGET" = windows ]; }
   mkdir -p beyond
   cp "$PIXDIM_FIXTURES/photo1.jpg" "beyond/😀.jpg"
   cp "$PIXDIM_FIXTURES/scan_0002.jpg" "beyond/$(in_program ｶ).jpg"
-  check name_beyond_code_page 0 "=beyond/?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+  if win; then
+    check name_beyond_code_page 0 "=beyond/?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
 beyond/ｶ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - "beyond/*.jpg"
+  else
+    check name_beyond_code_page 0 "=beyond/😀.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+beyond/ｶ.jpg  1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+" - "beyond/*.jpg"
+  fi
 
-  # Such a "?" stands for a character of the name, never for a wildcard:
-  # the named file alone is reported, not its neighbours.
+  # Near-namesakes: names that differ only in characters code page 932
+  # lacks, or in two characters it spells alike (〜 and ～, − and －), are
+  # each their own file, named one by one and found by a wildcard.
+  mkdir -p pairs
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "pairs/café.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "pairs/cafè.jpg"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "pairs/🏖.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "pairs/🌊.jpg"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "pairs/A−B.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "pairs/A－B.jpg"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "pairs/波～線.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "pairs/波〜線.jpg"
+  big="1024x768 8bit 300dpi 1/7.9 Ph JFIF1.02"
+  small="640x480 24bit 72dpi 1/23.0 B JFIF1.01"
+  if win; then
+    check near_namesakes_by_name 0 "=pairs/caf?.jpg $small
+pairs/caf?.jpg $big
+pairs/?.jpg $small
+pairs/?.jpg $big
+pairs/A?B.jpg $small
+pairs/A－B.jpg $big
+pairs/波～線.jpg $small
+pairs/波?線.jpg $big
+" - /ag "pairs/café.jpg" "pairs/cafè.jpg" "pairs/🏖.jpg" "pairs/🌊.jpg" \
+      "pairs/A−B.jpg" "pairs/A－B.jpg" "pairs/波～線.jpg" "pairs/波〜線.jpg"
+    check near_namesakes_by_wildcard 0 "=pairs/?.jpg $big
+pairs/?.jpg $small
+pairs/A?B.jpg $small
+pairs/A－B.jpg $big
+pairs/caf?.jpg $big
+pairs/caf?.jpg $small
+pairs/波?線.jpg $big
+pairs/波～線.jpg $small
+" - /ag "pairs/*"
+  else
+    check near_namesakes_by_name 0 "=pairs/café.jpg $small
+pairs/cafè.jpg $big
+pairs/🏖.jpg $small
+pairs/🌊.jpg $big
+pairs/A−B.jpg $small
+pairs/A－B.jpg $big
+pairs/波～線.jpg $small
+pairs/波〜線.jpg $big
+" - /ag "pairs/café.jpg" "pairs/cafè.jpg" "pairs/🏖.jpg" "pairs/🌊.jpg" \
+      "pairs/A−B.jpg" "pairs/A－B.jpg" "pairs/波～線.jpg" "pairs/波〜線.jpg"
+    check near_namesakes_by_wildcard 0 "=pairs/🌊.jpg     1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+pairs/🏖.jpg       640x480 24bit  72dpi 1/23.0  B JFIF1.01
+pairs/A−B.jpg    640x480 24bit  72dpi 1/23.0  B JFIF1.01
+pairs/A－B.jpg   1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+pairs/cafè.jpg   1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+pairs/café.jpg    640x480 24bit  72dpi 1/23.0  B JFIF1.01
+pairs/波〜線.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+pairs/波～線.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+" - "pairs/*"
+  fi
+
+  # A wildcard matches characters of the stored names: 休暇🏖* lists
+  # 休暇🏖.jpg and not 休暇🌊.jpg, and 波〜* lists 波〜線.jpg alone.
   mkdir -p lacked holiday
   cp "$PIXDIM_FIXTURES/photo1.jpg" "lacked/café.jpg"
   cp "$PIXDIM_FIXTURES/scan_0002.jpg" "lacked/cafe.jpg"
   cp "$PIXDIM_FIXTURES/photo1.jpg" "holiday/休暇🏖.jpg"
   cp "$PIXDIM_FIXTURES/scan_0002.jpg" "holiday/休暇🌊.jpg"
-  check lacked_character_is_no_wildcard 0 "=lacked/caf?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+  e=é wave=🌊 beach=🏖 dash=〜
+  win && e=? wave=? beach=? dash=?
+  check lacked_character_is_no_wildcard 0 "=lacked/caf$e.jpg $small
 " - "lacked/café.jpg"
-  check lacked_emoji_names_its_own_file 0 "=holiday/休暇?.jpg 1024x768 8bit 300dpi 1/7.9 Ph JFIF1.02
+  check lacked_emoji_names_its_own_file 0 "=holiday/休暇$wave.jpg $big
 " - "holiday/休暇🌊.jpg"
-  check lacked_character_beside_a_typed_wildcard 0 "=lacked/caf?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+  check lacked_character_beside_a_typed_wildcard 0 "=lacked/caf$e.jpg $small
 " - "lacked/café*"
+  check wildcard_matches_stored_characters 0 "=holiday/休暇$beach.jpg $small
+" - "holiday/休暇🏖*"
+  check wildcard_matches_stored_wave_dash 0 "=pairs/波$dash線.jpg $big
+" - "pairs/波〜*"
   # Code page 932 has a character for 〜 (U+301C) and − (U+2212), but
   # converts it back as ～ (U+FF5E) and － (U+FF0D) (the C library's table).  The POSIX program
   # shows such a name as the file system stores it, with the width of
@@ -81,28 +152,28 @@ beyond/ｶ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
   cp "$PIXDIM_FIXTURES/scan_0002.jpg" "respelled/価格−2.jpg"
   cp "$PIXDIM_FIXTURES/photo1.jpg" "respelled/〜😀.jpg"
   echo text >"respelled/旅行〜文書.jpg"
-  wave=〜 minus=−
-  [ "$PIXDIM_TARGET" = windows ] && wave=? minus=?
+  wave=〜 minus=− smile=😀
+  win && wave=? minus=? smile=?
   check name_as_stored_aligned 0 "=respelled/旅行${wave}京都.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
 respelled/価格${minus}2.jpg    1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - "respelled/旅行〜京都.jpg" "respelled/価格−2.jpg"
   check name_as_stored_size_only 0 "=respelled/旅行${wave}京都.jpg 640x480
 respelled/価格${minus}2.jpg    1024x768
 " - /v=ns "respelled/旅行〜京都.jpg" "respelled/価格−2.jpg"
-  check name_as_stored_found_by_a_wildcard 0 "=respelled/${wave}?.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+  check name_as_stored_found_by_a_wildcard 0 "=respelled/${wave}${smile}.jpg $small
 " - "respelled/*😀.jpg"
   # ¥ even becomes the ASCII "\" inside, which is no separator on POSIX.
   cp "$PIXDIM_FIXTURES/photo1.jpg" "respelled/¥100.jpg"
   yen=¥
-  [ "$PIXDIM_TARGET" = windows ] && yen=?
-  check name_as_stored_in_ascii_inside 0 "=respelled/${yen}100.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+  win && yen=?
+  check name_as_stored_in_ascii_inside 0 "=respelled/${yen}100.jpg $small
 " - "respelled/¥100.jpg"
   check name_as_stored_in_warnings 2 "=respelled/旅行${wave}文書.jpg:異種ファイル
 respelled/旅行${wave}なし.jpg:存在せず
 " - /V+d "respelled/旅行〜文書.jpg" "respelled/旅行〜なし.jpg"
 
   # A "?" typed as such still expands.
-  check typed_question_mark_expands 0 "=lacked/caf?.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
+  check typed_question_mark_expands 0 "=lacked/caf$e.jpg  640x480 24bit  72dpi 1/23.0  B JFIF1.01
 lacked/cafe.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - "lacked/caf?.jpg"
 fi

@@ -14,6 +14,7 @@
 
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
+#include "support/arguments.h"
 #include "support/jpeg_builder.h"
 
 namespace {
@@ -743,7 +744,7 @@ struct Inspection {
 
 bool inspectFile(const std::string& path, Inspection* result) {
   ByteReader reader;
-  openFileReader(path.c_str(), &reader);
+  openFileReader(storedOf(path).c_str(), &reader);
   if (!readerIsOpen(&reader)) return false;
   result->status = inspectJpeg(&reader, &result->info, true);
   seekReaderTo(&reader, 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/reader.h"
+#include "support/arguments.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 
@@ -101,7 +102,7 @@ class FileReaders : public testing::Test {
 
 TEST_F(FileReaders, KeepTheIndicatorRules) {
   ByteReader reader;
-  EXPECT_EQ(openFileReader(longPath.c_str(), &reader) & 0x10, 0);
+  EXPECT_EQ(openFileReader(storedOf(longPath).c_str(), &reader) & 0x10, 0);
   ASSERT_TRUE(readerIsOpen(&reader));
   expectIndicatorRules(&reader, 20000);
   EXPECT_EQ(closeReader(&reader), 0);
@@ -109,10 +110,10 @@ TEST_F(FileReaders, KeepTheIndicatorRules) {
 
 TEST_F(FileReaders, EachFileReadsItsOwnBytesWithTwoOpenAtOnce) {
   ByteReader first, second;
-  openFileReader(longPath.c_str(), &first);
+  openFileReader(storedOf(longPath).c_str(), &first);
   ASSERT_EQ(seekReaderTo(&first, 5000), 0);
   EXPECT_EQ(readerByte(&first), 5000 & 0xFF);
-  openFileReader(shortPath.c_str(), &second);
+  openFileReader(storedOf(shortPath).c_str(), &second);
   EXPECT_EQ(readerByte(&second), 100);
   EXPECT_EQ(readerByte(&first), 5001 & 0xFF);
   ASSERT_EQ(seekReaderTo(&second, 299), 0);
@@ -126,12 +127,12 @@ TEST_F(FileReaders, EachFileReadsItsOwnBytesWithTwoOpenAtOnce) {
 
 TEST_F(FileReaders, TellWhatThePathNames) {
   ByteReader reader;
-  EXPECT_EQ(openFileReader(directory.path().c_str(), &reader) & 0x10, 0x10);
+  EXPECT_EQ(openFileReader(storedOf(directory.path()).c_str(), &reader) & 0x10, 0x10);
   EXPECT_FALSE(readerIsOpen(&reader));
-  EXPECT_EQ(openFileReader(directory.file("missing").c_str(), &reader), -1);
+  EXPECT_EQ(openFileReader(storedOf(directory.file("missing")).c_str(), &reader), -1);
   EXPECT_FALSE(readerIsOpen(&reader));
   std::string empty = directory.write("empty.bin", "");
-  EXPECT_NE(openFileReader(empty.c_str(), &reader), -1);
+  EXPECT_NE(openFileReader(storedOf(empty).c_str(), &reader), -1);
   ASSERT_TRUE(readerIsOpen(&reader));
   EXPECT_FALSE(readerFailed(&reader));  // opening reads nothing yet for the walk
   EXPECT_EQ(readerByte(&reader), endOfInput);

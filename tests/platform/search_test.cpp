@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/arguments.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -12,9 +13,9 @@ TEST(DirectorySearch, MatchesWithoutRegardToCaseAndFindsEveryEntry) {
   dir.write("Photo.JPG", "x");
   dir.write("other.txt", "x");
   std::string pattern = dir.file("*.jpg");
-  const char* found = findFirstEntry(pattern.c_str());
+  const NativeChar* found = findFirstEntry(storedOf(pattern).c_str());
   ASSERT_NE(found, nullptr);
-  EXPECT_STREQ(found, "Photo.JPG");
+  EXPECT_EQ(NativeString(found), storedOf("Photo.JPG"));
   EXPECT_EQ(findNextEntry(), nullptr);
 }
 
@@ -24,9 +25,9 @@ TEST(DirectorySearch, PathologicalPatternsEndAtOnce) {
   TempDir dir;
   dir.write(std::string(60, 'a'), "x");
   std::string manyStars = dir.file("*a*a*a*a*a*a*a*a*a*a*a*a*b");
-  EXPECT_EQ(findFirstEntry(manyStars.c_str()), nullptr);
+  EXPECT_EQ(findFirstEntry(storedOf(manyStars).c_str()), nullptr);
   std::string onlyStars = dir.file(std::string(100000, '*'));
-  const char* found = findFirstEntry(onlyStars.c_str());
+  const NativeChar* found = findFirstEntry(storedOf(onlyStars).c_str());
   // Windows refuses a path that long; POSIX matches every entry.
   if (nativePathStyle == PathStyle::posix) {
     EXPECT_NE(found, nullptr);
@@ -39,9 +40,9 @@ TEST(DirectorySearch, FinalDotStarAlsoMatchesANameWithoutExtension) {
   dir.write("README", "x");
   std::string pattern = dir.file("*.*");
   bool readmeFound = false;
-  for (const char* found = findFirstEntry(pattern.c_str()); found != nullptr;
-       found = findNextEntry())
-    if (std::string(found) == "README") readmeFound = true;
+  for (const NativeChar* found = findFirstEntry(storedOf(pattern).c_str());
+       found != nullptr; found = findNextEntry())
+    if (NativeString(found) == storedOf("README")) readmeFound = true;
   EXPECT_TRUE(readmeFound);
 }
 

@@ -85,32 +85,38 @@ TEST(WildcardMatch, CharactersWildcardsAndLetterCase) {
   }
 }
 
-// A "?" or "*" that stands for a character of a name, not for a wildcard,
-// matches only itself.
-TEST(WildcardMatch, LiteralMarksTurnWildcardsIntoCharacters) {
+// Bytes of a UTF-8 character by its first byte; enough for these names.
+size_t utf8Length(const char* text) {
+  unsigned char first = static_cast<unsigned char>(*text);
+  return first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+}
+
+// Characters are those of the encoding the caller names: a "?" is one of
+// them, and a character of several bytes matches only its own bytes.
+TEST(WildcardMatch, CharactersOfTheGivenEncoding) {
   struct Case {
     const char* pattern;
-    std::vector<size_t> literalAt;
     const char* name;
-    bool matches;
+    bool utf8;
+    bool shiftJis;
   };
   const Case cases[] = {
-      {"caf?.jpg", {3}, "caf?.jpg", true},
-      {"caf?.jpg", {3}, "cafe.jpg", false},
-      {"caf?.jpg", {}, "cafe.jpg", true},
-      {"caf?*.jpg", {3}, "caf?1.jpg", true},
-      {"caf?*.jpg", {3}, "cafe1.jpg", false},
-      {"?" HYO "*", {0}, "?" HYO "x", true},
-      {"?" HYO "*", {0}, "a" HYO "x", false},
-      {"a*", {1}, "a*", true},
-      {"a*", {1}, "abc", false},
-      {"x.*", {2}, "x", false},
+      {"caf?.jpg", "caf\xC3\xA9.jpg", true, false},  // café
+      {"caf?.jpg", "caf\xC3\xA8.jpg", true, false},  // cafè
+      {"caf\xC3\xA9*", "caf\xC3\xA8.jpg", false, false},
+      // 休暇🏖* lists 休暇🏖.jpg and not 休暇🌊.jpg
+      {"\xE4\xBC\x91\xE6\x9A\x87\xF0\x9F\x8F\x96*",
+       "\xE4\xBC\x91\xE6\x9A\x87\xF0\x9F\x8F\x96.jpg", true, true},
+      {"\xE4\xBC\x91\xE6\x9A\x87\xF0\x9F\x8F\x96*",
+       "\xE4\xBC\x91\xE6\x9A\x87\xF0\x9F\x8C\x8A.jpg", false, false},
+      {"??.jpg", "\xF0\x9F\x8C\x8A.jpg", false, true},  // two double bytes
+      {"?.jpg", "\xF0\x9F\x8C\x8A.jpg", true, false},
+      {"*\xC3\xA9.JPG", "CAF\xC3\xA9.jpg", true, true},  // ASCII folds
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
-    bool literal[16] = {};
-    for (size_t at : c.literalAt) literal[at] = true;
-    EXPECT_EQ(c.matches, matchesWildcardPattern(c.pattern, c.name, literal));
+    EXPECT_EQ(c.utf8, matchesWildcardPattern(c.pattern, c.name, utf8Length));
+    EXPECT_EQ(c.shiftJis, matchesWildcardPattern(c.pattern, c.name));
   }
 }
 

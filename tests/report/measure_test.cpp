@@ -6,6 +6,7 @@
 #include "driver/options.h"
 #include "report/report.h"
 #include "settings/settings.h"
+#include "support/arguments.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 
@@ -37,7 +38,7 @@ class MeasureTest : public ::testing::Test {
     int index = 0;
     for (const Frame& f : frames) {
       std::string path = dir.write("f" + std::to_string(index++) + ".jpg", fileOf(f));
-      EXPECT_EQ(measureArgument(path.c_str(), &nameWidth), 0);
+      EXPECT_EQ(measureArgument(argumentOf(path), &nameWidth), 0);
     }
     finishColumnWidths();
     return nameWidth;
@@ -149,7 +150,7 @@ TEST_F(MeasureTest, FailedFilesWidenOnlyTheNameUnderTheirWarningFlag) {
     settings = Settings{};
     parseOption(c.options);
     int32_t nameWidth = 0;
-    EXPECT_EQ(measureArgument(c.path.c_str(), &nameWidth), 1);
+    EXPECT_EQ(measureArgument(argumentOf(c.path), &nameWidth), 1);
     EXPECT_EQ(nameWidth, c.widened ? static_cast<int32_t>(c.path.size()) : 0)
         << c.options << " " << c.path;
     EXPECT_EQ(columnWidths.sizeWidth, 0u);
@@ -158,8 +159,8 @@ TEST_F(MeasureTest, FailedFilesWidenOnlyTheNameUnderTheirWarningFlag) {
 
 TEST_F(MeasureTest, OptionsAndDirectoriesAreNotMeasured) {
   int32_t nameWidth = 0;
-  EXPECT_EQ(measureArgument("/v+c", &nameWidth), argumentSkipped);
-  EXPECT_EQ(measureArgument(dir.makeDirectory("d").c_str(), &nameWidth),
+  EXPECT_EQ(measureArgument(argumentOf("/v+c"), &nameWidth), argumentSkipped);
+  EXPECT_EQ(measureArgument(argumentOf(dir.makeDirectory("d")), &nameWidth),
             argumentSkipped);
   EXPECT_EQ(nameWidth, 0);
 }
@@ -175,8 +176,7 @@ TEST_F(MeasureTest, NameWidthOfTheArgumentsSkipsDashAndOptions) {
   std::string stored = dir.write("Photo.JPG", "x");
   std::vector<std::string> texts = {"pixdim", "-a-very-long-dash-name.jpg", "/v=ns",
                                     stored, "short.jpg"};
-  std::vector<char*> arguments;
-  for (std::string& t : texts) arguments.push_back(&t[0]);
+  std::vector<Argument> arguments = argumentsOf(texts);
   EXPECT_EQ(maxArgumentNameWidth(static_cast<int>(arguments.size()),
                                  arguments.data(), false),
             static_cast<int32_t>(stored.size()));

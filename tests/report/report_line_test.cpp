@@ -12,6 +12,7 @@
 #include "report/columns.h"
 #include "report/report.h"
 #include "settings/settings.h"
+#include "support/arguments.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 
@@ -40,7 +41,7 @@ class ReportLineTest : public ::testing::Test {
   std::string lineOf(const std::string& argument, int32_t nameWidth = 0,
                      int* result = nullptr) {
     CapturedOutput out;
-    int value = processArgument(argument.c_str(), nameWidth);
+    int value = processArgument(argumentOf(argument), nameWidth);
     if (result) *result = value;
     return out.text();
   }
@@ -474,7 +475,7 @@ TEST_F(PagerHintTest, PromptComesBeforeALineOf81BytesNotOf80) {
       parseOption(options);
       columnWidths = ColumnWidths{};
       int32_t measuredName = 0;
-      measureArgument(photo.c_str(), &measuredName);
+      measureArgument(argumentOf(photo), &measuredName);
       finishColumnWidths();
       resultPagerStart(false, 1);
       int32_t rest = static_cast<int32_t>(lineIn(photo, 10).size()) - 10;
