@@ -16,6 +16,7 @@
 #include "report/records.h"
 #include "report/report.h"
 #include "settings/settings.h"
+#include "support/arguments.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 
@@ -459,7 +460,7 @@ TEST(RecordErrors, MessagesAreTheReportsWarningTexts) {
   resultPagerStart(false, 1);
   std::string missing = dir.file("missing.jpg");
   CapturedOutput out;
-  processArgument(missing.c_str(), 0);
+  processArgument(argumentOf(missing), 0);
   EXPECT_EQ(out.text(),
             missing + ":" + recordMessageOf(RecordError::missing, success) + "\n");
 }
