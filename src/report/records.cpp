@@ -375,3 +375,63 @@ void appendTsvRecord(std::string* out, const FileRecord& record) {
   }
   out->push_back('\n');
 }
+
+void utf8OfStoredName(const char* stored, std::string* utf8) {
+  utf8->assign(stored);
+}
+
+namespace {
+
+void appendCodePoint(std::string* out, uint32_t code) {
+  if (code < 0x80) {
+    out->push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | code >> 6));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | code >> 12));
+    out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | code >> 18));
+    out->push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+bool isHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+void utf8OfStoredName(const wchar_t* stored, std::string* utf8) {
+  utf8->clear();
+  for (; *stored != 0; ++stored) {
+    uint32_t unit = static_cast<uint32_t>(*stored);
+    uint32_t next = static_cast<uint32_t>(stored[1]);
+    if (isHighSurrogate(unit) && isLowSurrogate(next)) {
+      uint32_t code = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
+      appendCodePoint(utf8, code);
+      ++stored;
+    } else {
+      appendCodePoint(utf8, unit <= 0x10FFFF ? unit : 0xFFFD);
+    }
+  }
+}
+
+void fillRecord(const Argument& argument, const InspectedArgument& file,
+                FileRecord* record) {
+  utf8OfStoredName(argument.stored, &record->name);
+  bool hasLength = file.opened && std::isfinite(file.length) &&
+                   file.length >= 0;
+  record->length = hasLength ? static_cast<int64_t>(file.length) : -1;
+  if (file.attributes == -1)
+    record->error = RecordError::missing;
+  else if (!file.opened)
+    record->error = RecordError::inaccessible;
+  else
+    record->error = recordErrorOf(file.status);
+  record->message = recordMessageOf(record->error, file.status);
+  record->info = file.info;
+}

@@ -1,8 +1,10 @@
 // Records for scripts: what one file argument yields, as one JSON line
-// (JSON Lines) or one tab-separated line, every fact at full precision.
+// (JSON Lines) or one tab-separated line, every fact at full precision,
+// and the pass that writes them in place of the report.
 //
-// These functions only build text: they read nothing, print nothing and
-// keep no state.  Every record text is UTF-8 and ends with a line feed.
+// Apart from the pass at the end, these functions only build text: they
+// read nothing, print nothing and keep no state.  Every record text is
+// UTF-8 and ends with a line feed.
 #ifndef PIXDIM_REPORT_RECORDS_H_
 #define PIXDIM_REPORT_RECORDS_H_
 
@@ -10,6 +12,8 @@
 #include <string>
 
 #include "jpeg/jpeg.h"
+#include "platform/platform.h"
+#include "report/report.h"
 
 // Why a file argument gave no facts; `none` for a reported file.
 enum class RecordError : uint8_t {
@@ -76,5 +80,48 @@ void appendTsvRecord(std::string* out, const FileRecord& record);
 // ("72", "72.5", "0.3333333333333333", "100000") and in exponent notation
 // beyond ("1e+21", "5e-324").
 void appendShortestReal(std::string* out, double value);
+
+// ---- From an argument to its record -----------------------------------
+
+// Sets `utf8` to the UTF-8 form of a stored name.  POSIX names are bytes
+// and stay as they are, UTF-8 or not.  Windows names are UTF-16: a
+// surrogate without its pair, which no UTF-8 spells, becomes the three
+// bytes its code would take, so that the record shows the name's bytes.
+void utf8OfStoredName(const char* stored, std::string* utf8);
+void utf8OfStoredName(const wchar_t* stored, std::string* utf8);
+
+// The record of an argument that inspectForRecord read and did not pass
+// over: missing where no path was found, inaccessible where the file did
+// not open, else the error kind of its status; the length where the file
+// has one.
+void fillRecord(const Argument& argument, const InspectedArgument& file,
+                FileRecord* record);
+
+// ---- The record pass ----------------------------------------------------
+
+// What the run writes: the report, or records in one of their formats.
+enum class RecordFormat : uint8_t { none, json, tsv };
+
+// Reads one argument for its record, as inspectForReport reads it for its
+// line, the format name and the file's length always included.  May run
+// on any thread.
+void inspectForRecord(const Argument& argument, InspectedArgument* file);
+
+// Writes the record of an argument that inspectForRecord read, in
+// `format`, to standard output.  Returns argumentSkipped for an option or
+// a directory (no record), 1 for a file with an error, 0 otherwise.  Only
+// the thread that writes all records calls it.
+int writeRecord(const Argument& argument, RecordFormat format,
+                InspectedArgument* file);
+
+// The header line of `format` (TSV only) to standard output.
+void writeRecordHeader(RecordFormat format);
+
+// The run of a program asked for records: the header, then the record of
+// every argument from index 1 on, in argument order, written as the files
+// are read, on several threads where there are many, as runPrintingPass
+// reads them.  Returns whether a file failed.
+bool runRecordPass(int argumentCount, const Argument* arguments,
+                   RecordFormat format);
 
 #endif  // PIXDIM_REPORT_RECORDS_H_

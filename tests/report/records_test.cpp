@@ -465,6 +465,155 @@ TEST(RecordErrors, MessagesAreTheReportsWarningTexts) {
             missing + ":" + recordMessageOf(RecordError::missing, success) + "\n");
 }
 
+// ---- From an argument to its record ---------------------------------------
+
+// Windows names are UTF-16; what no UTF-8 spells keeps its bytes for
+// file_bytes.  wchar_t holds one UTF-16 unit here on every platform.
+TEST(RecordOfArgument, Utf16NamesInUtf8) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> units;
+    std::string utf8;
+  } cases[] = {
+      {"ASCII", {'a', '.', 'j', 'p', 'g'}, "a.jpg"},
+      {"Japanese", {0x5199, 0x771F}, u8"写真"},
+      {"an emoji as a surrogate pair", {0xD83D, 0xDE00, 'x'}, u8"😀x"},
+      {"a high surrogate alone", {'a', 0xD83D, 'b'}, "a\xED\xA0\xBD" "b"},
+      {"a low surrogate alone", {0xDE00}, "\xED\xB8\x80"},
+      {"a high surrogate at the end", {'a', 0xD800}, "a\xED\xA0\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring wide;
+    for (uint32_t unit : c.units) wide.push_back(static_cast<wchar_t>(unit));
+    std::string utf8 = "left from before";
+    utf8OfStoredName(wide.c_str(), &utf8);
+    EXPECT_EQ(utf8, c.utf8);
+  }
+  FileRecord record;
+  utf8OfStoredName(std::wstring(1, static_cast<wchar_t>(0xDC00)).c_str(),
+                   &record.name);
+  EXPECT_NE(jsonOf(record).find(R"("file_bytes":"edb080"})"), std::string::npos);
+  std::string bytes = "left from before";
+  utf8OfStoredName("caf\xE9", &bytes);
+  EXPECT_EQ(bytes, "caf\xE9");
+}
+
+TEST(RecordOfArgument, WhatTheReadingFoundGivesTheErrorAndTheLength) {
+  struct Case {
+    const char* name;
+    int32_t attributes;
+    bool opened;
+    ScanStatus status;
+    double length;
+    RecordError error;
+    int64_t recordLength;
+  } cases[] = {
+      {"reported", 0x20, true, success, 40000, RecordError::none, 40000},
+      {"reported from a pipe", 0x20, true, success, NAN, RecordError::none, -1},
+      {"missing", -1, false, readFailure, NAN, RecordError::missing, -1},
+      {"not opened", 0x20, false, readFailure, NAN, RecordError::inaccessible, -1},
+      {"empty", 0x20, true, emptyFile, 0, RecordError::empty, 0},
+      {"not JPEG", 0x20, true, foreignFile, 6, RecordError::notJpeg, 6},
+      {"cut short", 0x20, true, readFailure, 23, RecordError::unreadable, 23},
+  };
+  Argument argument = argumentOf("photo.jpg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InspectedArgument file;
+    file.attributes = c.attributes;
+    file.opened = c.opened;
+    file.status = c.status;
+    file.length = c.length;
+    file.info.width = 640;
+    FileRecord record;
+    fillRecord(argument, file, &record);
+    EXPECT_EQ(record.name, "photo.jpg");
+    EXPECT_EQ(record.error, c.error);
+    EXPECT_EQ(record.length, c.recordLength);
+    const char* message = recordMessageOf(c.error, c.status);
+    EXPECT_EQ(record.message == nullptr ? "(null)" : record.message,
+              message == nullptr ? "(null)" : message);
+    EXPECT_EQ(record.info.width, 640);
+  }
+}
+
+// A path of ASCII characters as both formats write it: on Windows its
+// separators are backslashes.
+std::string escaped(const std::string& path) {
+  std::string text;
+  for (char byte : path) {
+    if (byte == '\\') text.push_back('\\');
+    text.push_back(byte);
+  }
+  return text;
+}
+
+// Read and written as the record pass does it, one argument at a time.
+class RecordPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override { settings = Settings{}; }
+  std::string recordOf(const std::string& text, RecordFormat format,
+                       int* result) {
+    Argument argument = argumentOf(text);
+    InspectedArgument file;
+    inspectForRecord(argument, &file);
+    CapturedOutput out;
+    *result = writeRecord(argument, format, &file);
+    return out.text();
+  }
+  TempDir dir;
+};
+
+TEST_F(RecordPassTest, EveryFileArgumentGivesOneRecord) {
+  std::string photo =
+      dir.write("photo.jpg", fileWith(JpegBuilder().jfif(1, 2, 1, 72, 72)));
+  std::string empty = dir.write("empty.jpg", "");
+  std::string missing = dir.file("missing.jpg");
+  int result = -1;
+  EXPECT_EQ(recordOf(photo, RecordFormat::json, &result),
+            "{\"file\":\"" + escaped(photo) +
+                R"(","bytes":40000,"width":640,"height":480,"bits":24,)"
+                R"("density":{"x":72,"y":72,"unit":"dpi"},"ratio":23.04,)"
+                R"("sof":0,"process":"B","format":"JFIF","version":"1.02",)"
+                R"("error":null,"message":null})" "\n");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(recordOf(empty, RecordFormat::tsv, &result),
+            escaped(empty) + u8"\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\n");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(recordOf(missing, RecordFormat::tsv, &result),
+            escaped(missing) + u8"\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\n");
+  EXPECT_EQ(result, 1);
+}
+
+// The warning flags and the field flags govern the report alone.
+TEST_F(RecordPassTest, WarningAndFieldFlagsChangeNothing) {
+  std::string photo = dir.write("photo.jpg", fileWith(JpegBuilder().jfif()));
+  std::string text = dir.write("text.jpg", "GIF89a");
+  int result = -1;
+  std::string photoRecord = recordOf(photo, RecordFormat::json, &result);
+  std::string textRecord = recordOf(text, RecordFormat::json, &result);
+  settings.warnDifferent = false;
+  settings.warnError = false;
+  settings.showSize = settings.showResolution = settings.showFraction = false;
+  settings.showVersion = settings.showName = false;
+  settings.sizeOnly = true;
+  EXPECT_EQ(recordOf(photo, RecordFormat::json, &result), photoRecord);
+  EXPECT_EQ(recordOf(text, RecordFormat::json, &result), textRecord);
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(textRecord.find(R"("error":"not-jpeg")"), std::string::npos);
+}
+
+TEST_F(RecordPassTest, OptionsAndDirectoriesArePassedOver) {
+  std::string folder = dir.makeDirectory("folder.jpg");
+  for (const std::string& text : {std::string("/p"), folder}) {
+    SCOPED_TRACE(text);
+    int result = -1;
+    EXPECT_EQ(recordOf(text, RecordFormat::json, &result), "");
+    EXPECT_EQ(result, argumentSkipped);
+  }
+}
+
 // ---- Numbers --------------------------------------------------------------
 
 TEST(RecordNumbers, ShortestTextThatReadsBackTheSameDouble) {
