@@ -8,6 +8,7 @@
 #include "driver/options.h"
 #include "help/help.h"
 #include "platform/platform.h"
+#include "report/records.h"
 #include "report/report.h"
 #include "settings/settings.h"
 #include "text/text.h"
@@ -26,27 +27,50 @@ bool asksForHelp(const char* argument) {
 }
 
 // "--help" and "--version", where the platform knows them and no file of
-// that name exists, end the process with the help screen or the version.
+// that name exists, end the process with the help screen (and the long
+// options after it) or the version.
 void answerLongOption(const Argument& argument, const char* programPath) {
   const char* text = argument.text;
   if (!longHelpOptions || text[0] != '-' || text[1] != '-') return;
   bool help = equalText(text, "--help");
   if (!help && !equalText(text, "--version")) return;
   if (queryFileAttributes(argument.stored) != -1) return;
-  if (help) showHelp(programPath, configurationAccess());
+  if (help) showLongHelp(programPath, configurationAccess());
   showVersionLine();
 }
 
+// "--json" and "--tsv", on every platform where no file of that name
+// exists, ask for records in place of the report: the format they ask for,
+// or none.
+RecordFormat recordFormatAskedBy(const Argument& argument) {
+  const char* text = argument.text;
+  if (text[0] != '-' || text[1] != '-') return RecordFormat::none;
+  RecordFormat format = equalText(text, "--json")  ? RecordFormat::json
+                        : equalText(text, "--tsv") ? RecordFormat::tsv
+                                                   : RecordFormat::none;
+  if (format != RecordFormat::none &&
+      queryFileAttributes(argument.stored) != -1)
+    return RecordFormat::none;
+  return format;
+}
+
 // Walks the arguments once: marks the options and applies them (a help
-// request ends the process there), and counts the file arguments.
+// request ends the process there), counts the file arguments, and sets
+// `records` to the last record format asked for.
 int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
-                              const char* programPath) {
+                              const char* programPath, RecordFormat* records) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     Argument& argument = arguments[index];
     // Before the test for options: with the switch character "-" they
     // would be options that mean nothing.
     answerLongOption(argument, programPath);
+    RecordFormat asked = recordFormatAskedBy(argument);
+    if (asked != RecordFormat::none) {
+      *records = asked;
+      argument.option = true;
+      continue;
+    }
     argument.option = isOptionArgument(argument);
     if (!argument.option) {
       ++fileCount;
@@ -74,9 +98,13 @@ int runProgram(int argumentCount, Argument* arguments) {
   if (programPath == nullptr) fatalStop("%s", outOfMemoryMessage);
   loadConfigFile(programPath, &settings.switchChar);
 
-  int fileCount =
-      applyOptionsAndCountFiles(argumentCount, arguments, programPath);
+  RecordFormat records = RecordFormat::none;
+  int fileCount = applyOptionsAndCountFiles(argumentCount, arguments,
+                                            programPath, &records);
   if (fileCount == 0) showHelp(programPath, configurationAccess());
+  // Records are for scripts: one pass, no pages, no aligned columns.
+  if (records != RecordFormat::none)
+    return runRecordPass(argumentCount, arguments, records) ? 2 : 0;
 
   resultPagerStart(settings.pauseOutput, 1);
   if (settings.pauseOutput) pagerAfterOutput(80, pagerPrompt);
