@@ -37,25 +37,6 @@ python3 "$checker" json "$scratch/json" "${names[@]}" || failed=1
 awk -F'\t' '{ print NF "\t" $1 }' "$scratch/tsv" >"$scratch/fields"
 python3 "$checker" tsv "$scratch/fields" "${names[@]}" || failed=1
 # The TSV line is the JSON object's values, null as an empty field.
-python3 - "$scratch/json" "$scratch/tsv" <<'EOF' || failed=1
-import json, sys
-def field(value):
-    if value is None:
-        return ""
-    text = value if isinstance(value, str) else json.dumps(value)
-    return (text.replace("\\", "\\\\").replace("\t", "\\t")
-            .replace("\n", "\\n").replace("\r", "\\r"))
-records = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
-lines = open(sys.argv[2], encoding="utf-8").read().split("\n")[1:-1]
-for record, line in zip(records, lines, strict=True):
-    density = record["density"] or {"x": None, "y": None, "unit": None}
-    values = [record[k] for k in ("file", "bytes", "width", "height", "bits")]
-    values += [density["x"], density["y"], density["unit"]]
-    values += [record[k] for k in ("ratio", "sof", "process", "format",
-                                   "version", "error", "message")]
-    if "\t".join(field(value) for value in values) != line:
-        print(f"TSV {line!r} for JSON {record!r}")
-        sys.exit(1)
-EOF
+python3 "$checker" same "$scratch/json" "$scratch/tsv" || failed=1
 if [ "$failed" -eq 0 ]; then echo "ok   records parse"; else echo "FAIL records parse"; fi
 exit "$failed"

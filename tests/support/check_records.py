@@ -12,6 +12,10 @@ check_records.py tsv FIELDS NAME...
     tab-separated lines: every line has 15 fields, the first line is the
     header, and the first fields of the records after it, unescaped, are
     NAME... in turn.
+check_records.py same JSON TSV
+    The records of the same files in both formats: every tab-separated
+    line after the header holds the values of its JSON object, the density
+    as three fields, null as an empty field, escaped as TSV escapes.
 
 Names arrive as the bytes of the command line.  Prints what it finds
 wrong and exits with 1, or exits with 0.
@@ -135,12 +139,48 @@ def check_tsv(path, names):
     return problems
 
 
+class Number(str):
+    """A JSON number as the line spells it."""
+
+
+def tsv_field(value):
+    if value is None:
+        return ""
+    if isinstance(value, Number):
+        return value
+    text = value
+    return (text.replace("\\", "\\\\").replace("\t", "\\t")
+            .replace("\n", "\\n").replace("\r", "\\r"))
+
+
+def check_same(json_path, tsv_path):
+    with open(json_path, encoding="utf-8") as json_file:
+        records = [json.loads(line, parse_int=Number, parse_float=Number)
+                   for line in json_file]
+    with open(tsv_path, encoding="utf-8", newline="") as tsv_file:
+        lines = tsv_file.read().split("\n")[1:-1]
+    if len(lines) != len(records):
+        return [f"{len(lines)} TSV lines for {len(records)} JSON lines"]
+    problems = []
+    for number, (record, line) in enumerate(zip(records, lines), 2):
+        density = record["density"] or {"x": None, "y": None, "unit": None}
+        values = [record[key] for key in KEYS[:5]]
+        values += [density["x"], density["y"], density["unit"]]
+        values += [record[key] for key in KEYS[6:]]
+        if "\t".join(tsv_field(value) for value in values) != line:
+            problems.append(f"TSV line {number} {line!r} for {record!r}")
+    return problems
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("json", "tsv"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("json", "tsv", "same"):
         sys.exit(__doc__)
-    names = [os.fsencode(name) for name in sys.argv[3:]]
-    check = check_json if sys.argv[1] == "json" else check_tsv
-    problems = check(sys.argv[2], names)
+    if sys.argv[1] == "same":
+        problems = check_same(sys.argv[2], sys.argv[3])
+    else:
+        names = [os.fsencode(name) for name in sys.argv[3:]]
+        check = check_json if sys.argv[1] == "json" else check_tsv
+        problems = check(sys.argv[2], names)
     for problem in problems:
         print(problem)
     sys.exit(1 if problems else 0)
