@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -150,6 +151,7 @@ struct PrintingRun {
   RecordFormat records;  // none: report lines
   int window;  // runs read ahead of the one being printed
   std::vector<InspectedArgument> slots;  // argument i in slot i % (window x runLength)
+  std::vector<std::string> recordLines;  // beside the slots, for records
   std::vector<char> ready;               // run r in ready[r % window]
   std::mutex lock;
   std::condition_variable runFree, runReady;
@@ -170,25 +172,34 @@ int runCount(const PrintingRun& run) {
   return (run.argumentCount - 1 + runLength - 1) / runLength;
 }
 
-InspectedArgument* slotOf(PrintingRun* run, int index) {
-  size_t slots = run->slots.size();
-  return &run->slots[static_cast<size_t>(index - 1) % slots];
+size_t slotIndexOf(const PrintingRun& run, int index) {
+  return static_cast<size_t>(index - 1) % run.slots.size();
 }
 
-// One argument read for its line, a report line or a record, on any thread.
+InspectedArgument* slotOf(PrintingRun* run, int index) {
+  return &run->slots[slotIndexOf(*run, index)];
+}
+
+// One argument read for its line, a report line or a record, on any
+// thread; a record's line is built there too, where it can be.
 void inspectOne(PrintingRun* run, int index) {
-  if (run->records == RecordFormat::none)
-    inspectForReport(run->arguments[index], slotOf(run, index));
-  else
-    inspectForRecord(run->arguments[index], slotOf(run, index));
+  const Argument& argument = run->arguments[index];
+  if (run->records == RecordFormat::none) {
+    inspectForReport(argument, slotOf(run, index));
+    return;
+  }
+  inspectForRecord(argument, slotOf(run, index));
+  buildRecordLine(argument, run->records, *slotOf(run, index), true,
+                  &run->recordLines[slotIndexOf(*run, index)]);
 }
 
 // Its line, on the printing thread.
 int printOne(PrintingRun* run, int index) {
+  const Argument& argument = run->arguments[index];
   if (run->records == RecordFormat::none)
-    return printInspected(run->arguments[index], run->nameWidth,
-                          slotOf(run, index));
-  return writeRecord(run->arguments[index], run->records, slotOf(run, index));
+    return printInspected(argument, run->nameWidth, slotOf(run, index));
+  return writeRecord(argument, run->records, *slotOf(run, index),
+                     &run->recordLines[slotIndexOf(*run, index)]);
 }
 
 void inspectRun(PrintingRun* run, int runIndex) {
@@ -276,6 +287,7 @@ bool printOnThreads(int argumentCount, const Argument* arguments, int threads,
   run.records = records;
   run.window = threads * windowPerThread;
   run.slots.resize(static_cast<size_t>(run.window * runLength));
+  if (records != RecordFormat::none) run.recordLines.resize(run.slots.size());
   run.ready.assign(static_cast<size_t>(run.window), 0);
   runningPrint = &run;
   setProcessEndHook(stopRunningPrint);
@@ -329,10 +341,11 @@ bool runRecordPass(int argumentCount, const Argument* arguments,
   if (threads > 1)
     return printOnThreads(argumentCount, arguments, threads, 0, format);
   bool failed = false;
+  std::string line;
   for (int index = 1; index < argumentCount; ++index) {
     InspectedArgument file;
     inspectForRecord(arguments[index], &file);
-    if (writeRecord(arguments[index], format, &file) == 1) failed = true;
+    if (writeRecord(arguments[index], format, file, &line) == 1) failed = true;
   }
   return failed;
 }

@@ -36,29 +36,38 @@ void inspectForRecord(const Argument& argument, InspectedArgument* file) {
 
 namespace {
 
-// Kept from record to record, so that their room is taken once; only the
-// thread that writes the records uses them.
-FileRecord record;
-std::string line;
+bool fileFailed(const InspectedArgument& file) {
+  return file.attributes == -1 || !file.opened || file.status != success;
+}
 
 }  // namespace
 
-int writeRecord(const Argument& argument, RecordFormat format,
-                InspectedArgument* file) {
-  if (file->skipped) return argumentSkipped;
-  fillRecord(argument, *file, &record);
-  line.clear();
+void buildRecordLine(const Argument& argument, RecordFormat format,
+                     const InspectedArgument& file, bool anyThread,
+                     std::string* line) {
+  line->clear();
+  if (file.skipped) return;
+  FileRecord record;
+  fillRecord(argument, file, &record);
+  if (anyThread && recordNeedsConversion(record)) return;
   if (format == RecordFormat::tsv)
-    appendTsvRecord(&line, record);
+    appendTsvRecord(line, record);
   else
-    appendJsonRecord(&line, record);
-  writeUtf8(OutputStream::standardOutput, line.data(), line.size());
-  return record.error == RecordError::none ? 0 : 1;
+    appendJsonRecord(line, record);
+}
+
+int writeRecord(const Argument& argument, RecordFormat format,
+                const InspectedArgument& file, std::string* line) {
+  if (file.skipped) return argumentSkipped;
+  if (line->empty()) buildRecordLine(argument, format, file, false, line);
+  writeUtf8(OutputStream::standardOutput, line->data(), line->size());
+  line->clear();
+  return fileFailed(file) ? 1 : 0;
 }
 
 void writeRecordHeader(RecordFormat format) {
   if (format != RecordFormat::tsv) return;
-  line.clear();
-  appendTsvHeader(&line);
-  writeUtf8(OutputStream::standardOutput, line.data(), line.size());
+  std::string header;
+  appendTsvHeader(&header);
+  writeUtf8(OutputStream::standardOutput, header.data(), header.size());
 }

@@ -321,6 +321,11 @@ void appendJsonKey(std::string* out, const char* key) {
 
 }  // namespace
 
+bool recordNeedsConversion(const FileRecord& record) {
+  if (record.message != nullptr && !isAscii(record.message)) return true;
+  return record.error == RecordError::none && !isAscii(record.info.formatName);
+}
+
 void appendJsonRecord(std::string* out, const FileRecord& record) {
   Value values[columnCount];
   setValues(values, record);

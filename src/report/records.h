@@ -107,12 +107,25 @@ enum class RecordFormat : uint8_t { none, json, tsv };
 // on any thread.
 void inspectForRecord(const Argument& argument, InspectedArgument* file);
 
-// Writes the record of an argument that inspectForRecord read, in
-// `format`, to standard output.  Returns argumentSkipped for an option or
-// a directory (no record), 1 for a file with an error, 0 otherwise.  Only
+// Whether a record holds code page 932 text beyond ASCII (a warning text,
+// a format name), which the appending functions convert.
+bool recordNeedsConversion(const FileRecord& record);
+
+// Sets `line` to the record line, in `format`, of an argument that
+// inspectForRecord read; the empty text for an option or a directory.
+// With `anyThread` a line that needs conversion is left empty, for
+// writeRecord to build, so that the reading threads can build all others.
+void buildRecordLine(const Argument& argument, RecordFormat format,
+                     const InspectedArgument& file, bool anyThread,
+                     std::string* line);
+
+// Writes the record of an argument that inspectForRecord read to standard
+// output: `line`, or where buildRecordLine left it empty the line built
+// here; then empties `line`.  Returns argumentSkipped for an option or a
+// directory (no record), 1 for a file with an error, 0 otherwise.  Only
 // the thread that writes all records calls it.
 int writeRecord(const Argument& argument, RecordFormat format,
-                InspectedArgument* file);
+                const InspectedArgument& file, std::string* line);
 
 // The header line of `format` (TSV only) to standard output.
 void writeRecordHeader(RecordFormat format);

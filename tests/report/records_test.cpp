@@ -559,7 +559,9 @@ class RecordPassTest : public ::testing::Test {
     InspectedArgument file;
     inspectForRecord(argument, &file);
     CapturedOutput out;
-    *result = writeRecord(argument, format, &file);
+    std::string line;
+    *result = writeRecord(argument, format, file, &line);
+    EXPECT_EQ(line, "");
     return out.text();
   }
   TempDir dir;
@@ -602,6 +604,42 @@ TEST_F(RecordPassTest, WarningAndFieldFlagsChangeNothing) {
   EXPECT_EQ(recordOf(text, RecordFormat::json, &result), textRecord);
   EXPECT_EQ(result, 1);
   EXPECT_NE(textRecord.find(R"("error":"not-jpeg")"), std::string::npos);
+}
+
+// The reading threads build every line that converts no text; the rest,
+// and only those, wait for the thread that writes the records.
+TEST_F(RecordPassTest, LinesThatConvertNoTextAreBuiltOnAnyThread) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool anyThread;
+    int result;
+  } cases[] = {
+      {"JFIF", fileWith(JpegBuilder().jfif()), true, 0},
+      {"a URL as the format", fileWith(JpegBuilder().app(1, "http://ns.x/")),
+       true, 0},
+      {"a Shift-JIS format", fileWith(JpegBuilder().app(2, "\x95\x5C")), false,
+       0},
+      {"not JPEG: a Japanese message", "GIF89a", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Argument argument = argumentOf(dir.write("a.jpg", c.bytes));
+    InspectedArgument file;
+    inspectForRecord(argument, &file);
+    FileRecord record;
+    fillRecord(argument, file, &record);
+    EXPECT_EQ(recordNeedsConversion(record), !c.anyThread);
+    std::string line = "left from before", whole;
+    buildRecordLine(argument, RecordFormat::json, file, true, &line);
+    buildRecordLine(argument, RecordFormat::json, file, false, &whole);
+    EXPECT_EQ(line, c.anyThread ? whole : "");
+    EXPECT_EQ(whole, jsonOf(record));
+    CapturedOutput out;
+    EXPECT_EQ(writeRecord(argument, RecordFormat::json, file, &line), c.result);
+    EXPECT_EQ(out.text(), whole);
+    EXPECT_EQ(line, "");
+  }
 }
 
 TEST_F(RecordPassTest, OptionsAndDirectoriesArePassedOver) {
