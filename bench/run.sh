@@ -15,6 +15,9 @@
 # the files in the page cache (warm) and once with every file's cached
 # pages dropped before every run (cold, bench/drop.c; no root needed).
 #
+# A third table walks a tree of such files in 400 folders: pixdim
+# --recursive beside find | xargs -0 jhead -c, warm and cold.
+#
 # It builds pixdim (Release, in build-speed/) unless PIXDIM names a
 # program, installs the missing peers from Debian's packages (jhead,
 # jpeginfo, file, exiftool, identify), makes N copies of a small real JPEG
@@ -31,6 +34,9 @@
 #                  at the end)
 #   BENCH_CAMERA   how many camera-like files the warm and cold table reads
 #                  (default 5400; 0 leaves the table out)
+#   BENCH_TREE_FOLDERS, BENCH_TREE_FILES
+#                  the tree's folders and files in each (default 400 and 50;
+#                  0 folders leaves the table out)
 #
 # The slowest peers are timed on fewer files (the "files" column says how
 # many): at 100 to 1,000 times the floor they would take minutes per run.
@@ -271,7 +277,7 @@ awk -v shell="$(median "$work/shell.us")" -v own="$(median "$work/expanded.us")"
 # ---- Camera files, warm and cold -----------------------------------------
 
 camera_count=${BENCH_CAMERA:-5400}
-[ "$camera_count" -gt 0 ] || exit 0
+if [ "$camera_count" -gt 0 ]; then
 # label|command and options
 camera_commands=(
   "pixdim (aligned, two passes)|$PIXDIM"
@@ -323,4 +329,74 @@ for ((index = 0; index < total; index++)); do
     -v jcold="$(median "$results/cold-$jhead_index.us")" 'BEGIN {
       printf "%-38s %9.2f %9.2f %9.2f %9.2f\n", label, warm / n, cold / n,
         warm / jwarm, cold / jcold }'
+done
+fi
+
+# ---- A tree of folders, warm and cold --------------------------------------
+
+# BENCH_TREE_FOLDERS folders of BENCH_TREE_FILES camera-like files each
+# (default 400 of 50: 20,000 files), two levels deep as a camera's card and
+# a year's folders lay them out.  pixdim walks the tree itself; the peers
+# take the names from find.  Cold drops every file's cached pages before
+# every run (the folders' own entries stay cached: dropping those needs
+# root and empties the whole machine's cache).
+tree_folders=${BENCH_TREE_FOLDERS:-400}
+tree_files=${BENCH_TREE_FILES:-50}
+[ "$tree_folders" -gt 0 ] || exit 0
+tree=$work/tree
+rm -rf "$tree"
+for ((folder = 0; folder < tree_folders; folder++)); do
+  dir=$tree/$((2000 + folder / 20))/$(printf '%03dCANON' $((folder % 20)))
+  mkdir -p "$dir"
+  "$work/make_camera" "$dir" "$tree_files"
+done
+sync
+mapfile -d '' tree_names < <(find "$tree" -name '*.jpg' -print0)
+tree_count=${#tree_names[@]}
+# label|command and options (the tree's folder follows)
+tree_commands=(
+  "pixdim --recursive DIR|$PIXDIM --recursive"
+  "pixdim --recursive /ag DIR|$PIXDIM /ag --recursive"
+  "pixdim --recursive, one thread|env PIXDIM_JOBS=1 $PIXDIM --recursive"
+  "find -print0, pixdim --files0-from=-|sh -c find_pixdim"
+  "find -print0, xargs -0 jhead -c|sh -c find_jhead"
+)
+find_pixdim="find \"\$1\" -name '*.jpg' -print0 | $PIXDIM --files0-from=-"
+find_jhead="find \"\$1\" -name '*.jpg' -print0 | xargs -0 jhead -c"
+results=$work/tree-results
+rm -rf "$results"
+mkdir "$results"
+total=${#tree_commands[@]}
+for mode in warm cold; do
+  "$work/timer" /dev/null "$work/floor" "${tree_names[@]}" >/dev/null
+  for ((round = 0; round < rounds; round++)); do
+    for ((step = 0; step < total; step++)); do
+      index=$(((step + round) % total))
+      IFS='|' read -r _ command <<<"${tree_commands[$index]}"
+      [ "$mode" = cold ] && "$work/drop" "${tree_names[@]}"
+      case $command in
+        "sh -c find_pixdim") run_timed "$results/$mode-$index" sh -c "$find_pixdim" sh "$tree" ;;
+        "sh -c find_jhead") run_timed "$results/$mode-$index" sh -c "$find_jhead" sh "$tree" ;;
+        # shellcheck disable=SC2086  # the command holds its options
+        *) run_timed "$results/$mode-$index" $command "$tree" ;;
+      esac
+    done
+  done
+done
+echo
+echo "a tree of $tree_count camera-like files in $tree_folders folders ($(du -sh "$tree" | cut -f1)), median of"
+echo "$rounds runs; cold: every file's cached pages dropped before every run"
+printf '%-38s %9s %9s %9s %9s %9s\n' command "warm ms" "cold ms" "x jhead" "x jhead" "peak MiB"
+printf '%-38s %9s %9s %9s %9s\n' "" "" "" "warm" "cold"
+jhead_index=$((total - 1))
+for ((index = 0; index < total; index++)); do
+  IFS='|' read -r label _ <<<"${tree_commands[$index]}"
+  awk -v label="$label" \
+    -v warm="$(median "$results/warm-$index.us")" \
+    -v cold="$(median "$results/cold-$index.us")" \
+    -v jwarm="$(median "$results/warm-$jhead_index.us")" \
+    -v jcold="$(median "$results/cold-$jhead_index.us")" \
+    -v kib="$(cat "$results/warm-$index.kib" "$results/cold-$index.kib" | sort -n | tail -1)" 'BEGIN {
+      printf "%-38s %9.1f %9.1f %9.2f %9.2f %9.1f\n", label, warm / 1000, cold / 1000,
+        warm / jwarm, cold / jcold, kib / 1024 }'
 done

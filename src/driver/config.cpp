@@ -13,7 +13,7 @@
 #include "text/text.h"
 
 const char* (*configEnvironment)(const char* name) = environmentValue;
-char* (*configUserPath)() = userConfigPath;
+bool (*configUserPath)(StoredPath* path) = userConfigPath;
 
 namespace {
 
@@ -78,8 +78,8 @@ void closeConfigReader(ConfigReader* reader) {
 }
 
 // Opens the file at `path`; false when there is none to read.
-bool openConfigReader(ConfigReader* reader, const char* path) {
-  return openConfigText(path, &reader->file, &reader->text);
+bool openConfigReader(ConfigReader* reader, const StoredPath& path) {
+  return openConfigText(path.stored.c_str(), &reader->file, &reader->text);
 }
 
 // Reads up to the next non-empty line and expands its variables.
@@ -100,12 +100,12 @@ ConfigLineStatus nextConfigLine(ConfigReader* reader) {
   }
 }
 
-void stopOnFault(ConfigLineStatus status, const char* configPath,
+void stopOnFault(ConfigLineStatus status, const StoredPath& configPath,
                  unsigned long lineNumber) {
   if (status == forbiddenByte)
-    fatalStop(forbiddenByteMessage, configPath, lineNumber);
+    fatalStop(forbiddenByteMessage, configPath.text.c_str(), lineNumber);
   if (status == mixedLineEnds)
-    fatalStop(mixedLineEndsMessage, configPath, lineNumber);
+    fatalStop(mixedLineEndsMessage, configPath.text.c_str(), lineNumber);
 }
 
 bool isOptionLine(const char* line, char switchChar) {
@@ -124,21 +124,72 @@ void applyKeyLine(char* line, char* switchChar) {
 
 }  // namespace
 
+// ---- Opening the files -------------------------------------------------
+
+namespace {
+
+// A configuration file is a few lines; a larger one is no text to
+// convert and is read as its bytes, as the file itself.
+constexpr size_t configTextLimit = 1024 * 1024;
+
+}  // namespace
+
+bool userConfigPathFrom(const NativeChar* configHome, const NativeChar* home,
+                        StoredPath* path) {
+  // Relative values are to be ignored, as the XDG base directory rules say.
+  NativeString stored;
+  if (configHome != nullptr && configHome[0] == '/') {
+    stored = configHome;
+  } else {
+    if (home == nullptr || *home == '\0') return false;
+    stored = home + storedNameOfText("/.config");
+  }
+  *path = storedPathOf(stored + storedNameOfText("/pixdim/pixdim.cfg"));
+  return true;
+}
+
+bool userConfigPath(StoredPath* path) {
+  return perUserConfiguration &&
+         userConfigPathFrom(storedEnvironmentValue("XDG_CONFIG_HOME"),
+                            storedEnvironmentValue("HOME"), path);
+}
+
+bool openConfigText(const NativeChar* path, ByteReader* reader,
+                    std::string* text) {
+  openFileReader(path, reader);
+  if (!readerIsOpen(reader)) return false;
+  text->clear();
+  for (int byte; text->size() < configTextLimit &&
+                 (byte = readerByte(reader)) != endOfInput;)
+    text->push_back(static_cast<char>(byte));
+  if (!readerFailed(reader)) {
+    // Input that cannot go back that far fails, and reads as a file that
+    // failed at its start.
+    seekReaderTo(reader, 0);
+    return true;
+  }
+  bool failed = readerInError(reader);
+  closeReader(reader);
+  std::string converted;
+  if (programTextOfConfiguration(text->data(), text->size(), &converted))
+    text->swap(converted);
+  openMemoryReader(reader, text->data(), text->size(),
+                   failed ? static_cast<int64_t>(text->size()) : -1);
+  return true;
+}
+
 // ---- The program's path ------------------------------------------------
 
-char* locateProgramPath(const char* invokedName) {
-  char* candidate = invokedName != nullptr && extensionOf(invokedName)
-                        ? duplicateString(invokedName)
-                        : runningProgramFile();
-  if (candidate == nullptr) return nullptr;
-  const NativeChar* stored =
-      findFirstEntry(storedNameOfText(candidate).c_str());
-  std::string bareName =
-      stored != nullptr ? textOfStoredName(stored, storedLength(stored)) : "";
+bool locateProgramPath(const Argument& invoked, StoredPath* program) {
+  StoredPath candidate;
+  if (invoked.stored != nullptr && extensionOf(invoked.text))
+    candidate = {invoked.stored, invoked.text};
+  else if (!runningProgramFile(&candidate))
+    return false;
+  const NativeChar* found = findFirstEntry(candidate.stored.c_str());
+  NativeString bareName = found != nullptr ? found : NativeString();
   closeEntrySearch();
-  free(candidate);
-  if (bareName.empty()) return nullptr;
-  return searchProgramPath(bareName.c_str());
+  return !bareName.empty() && searchProgramPath(bareName, program);
 }
 
 // ---- Reading lines -----------------------------------------------------
@@ -273,9 +324,9 @@ int whiteSpaceKind(const char* text) {
 
 // ---- Applying and listing ----------------------------------------------
 
-bool configFileOpens(const char* path) {
+bool configFileOpens(const StoredPath& path) {
   ByteReader file;
-  openFileReader(storedNameOfText(path).c_str(), &file);
+  openFileReader(path.stored.c_str(), &file);
   bool opens = readerIsOpen(&file);
   closeReader(&file);
   return opens;
@@ -283,7 +334,7 @@ bool configFileOpens(const char* path) {
 
 namespace {
 
-void applyConfigFile(const char* configPath, char* switchChar) {
+void applyConfigFile(const StoredPath& configPath, char* switchChar) {
   ConfigReader reader;
   if (!openConfigReader(&reader, configPath)) return;
   takeBuffers(&reader, applyWorkSize);
@@ -300,18 +351,13 @@ void applyConfigFile(const char* configPath, char* switchChar) {
 
 }  // namespace
 
-void loadConfigFile(const char* programPath, char* switchChar) {
-  char* configPath = configPathOf(programPath);
-  if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
-  applyConfigFile(configPath, switchChar);
-  free(configPath);
-  char* userPath = configUserPath();
-  if (userPath == nullptr) return;
-  applyConfigFile(userPath, switchChar);
-  free(userPath);
+void loadConfigFile(const StoredPath& programPath, char* switchChar) {
+  applyConfigFile(configPathBeside(programPath), switchChar);
+  StoredPath userPath;
+  if (configUserPath(&userPath)) applyConfigFile(userPath, switchChar);
 }
 
-void listConfigOptions(const char* configPath, char switchChar) {
+void listConfigOptions(const StoredPath& configPath, char switchChar) {
   ConfigReader reader;
   if (!openConfigReader(&reader, configPath)) {
     writeBytes(OutputStream::standardOutput, noConfigFileMessage,

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "platform/platform.h"
 #include "platform/reader.h"
 
 // The outcome of reading one configuration line.
@@ -20,27 +22,47 @@ enum ConfigLineStatus {
 // The kind of line end seen last: 0 none yet, 0x0A LF, 0x0D CR, 0x0D0A CR LF.
 using LineEnd = uint32_t;
 
-// The running program's full path as a new heap string (release with
-// free), or null when it cannot be found.
-char* locateProgramPath(const char* invokedName);
+// The running program's full path, from argument 0 as invoked; false when
+// it cannot be found.
+bool locateProgramPath(const Argument& invoked, StoredPath* program);
 
 // Applies the option lines of the configuration file beside the program,
 // then those of the per-user file (configUserPath), so that the user's
 // lines win; a key line "switch" may change `switchChar` for the lines
 // after it, in either file.  A faulty file or a shortage of memory ends the
 // process through fatalStop.
-void loadConfigFile(const char* programPath, char* switchChar);
+void loadConfigFile(const StoredPath& programPath, char* switchChar);
+
+// The per-user configuration file, applied after the one beside the
+// program where the platform has one (perUserConfiguration):
+// $XDG_CONFIG_HOME/pixdim/pixdim.cfg, or $HOME/.config/pixdim/pixdim.cfg
+// where XDG_CONFIG_HOME is unset, empty or not an absolute path.  Where
+// there is none, and where no home directory is known, false.
+bool userConfigPath(StoredPath* path);
+
+// The same from the two stored values (null: unset).
+bool userConfigPathFrom(const NativeChar* configHome, const NativeChar* home,
+                        StoredPath* path);
+
+// Opens the configuration file at `path` (stored) into `reader`;
+// false when it does not open.  A file of valid text of the locale's
+// encoding is read converted to code page 932, from `text`, which must
+// outlive the reader (programTextOfConfiguration); any other file, and one
+// larger than 1 MiB, is read as its bytes.  A read that fails ends the text
+// there, as it would in the file.
+bool openConfigText(const NativeChar* path, ByteReader* reader,
+                    std::string* text);
 
 // The per-user configuration file (userConfigPath); tests replace it.
-extern char* (*configUserPath)();
+extern bool (*configUserPath)(StoredPath* path);
 
 // True when the configuration file at `path` opens: a file that does not
 // is no configuration.
-bool configFileOpens(const char* path);
+bool configFileOpens(const StoredPath& path);
 
 // Writes the file's option lines to standard output as one line, or the
 // no-file message.  Stops through fatalStop like loadConfigFile.
-void listConfigOptions(const char* configPath, char switchChar);
+void listConfigOptions(const StoredPath& configPath, char switchChar);
 
 // The next byte of the file (0-255), 0x0A for any line end (recording its
 // kind in `lineEnd`), or -1 at the end of the file (a final 0x1A included).

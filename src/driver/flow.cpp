@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "driver/config.h"
+#include "driver/file_list.h"
 #include "driver/flow.h"
 #include "driver/options.h"
 #include "help/help.h"
@@ -29,7 +30,7 @@ bool asksForHelp(const char* argument) {
 // "--help" and "--version", where the platform knows them and no file of
 // that name exists, end the process with the help screen (and the long
 // options after it) or the version.
-void answerLongOption(const Argument& argument, const char* programPath) {
+void answerLongOption(const Argument& argument, const StoredPath& programPath) {
   const char* text = argument.text;
   if (!longHelpOptions || text[0] != '-' || text[1] != '-') return;
   bool help = equalText(text, "--help");
@@ -55,19 +56,23 @@ RecordFormat recordFormatAskedBy(const Argument& argument) {
 }
 
 // Walks the arguments once: marks the options and applies them (a help
-// request ends the process there), counts the file arguments, and sets
-// `records` to the last record format asked for.
+// request ends the process there), records the options of the file list
+// and the last record format asked for, and counts the file arguments.
 int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
-                              const char* programPath, RecordFormat* records) {
+                              const StoredPath& programPath,
+                              FileListing* listing, RecordFormat* records) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     Argument& argument = arguments[index];
+    // The platform's start and the wildcard expansion leave the note
+    // unset: the flow sets it, as it sets the option mark.
+    argument.note = ArgumentNote::none;
     // Before the test for options: with the switch character "-" they
     // would be options that mean nothing.
     answerLongOption(argument, programPath);
     RecordFormat asked = recordFormatAskedBy(argument);
-    if (asked != RecordFormat::none) {
-      *records = asked;
+    if (asked != RecordFormat::none) *records = asked;
+    if (asked != RecordFormat::none || takeFileListOption(argument, listing)) {
       argument.option = true;
       continue;
     }
@@ -83,6 +88,13 @@ int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
   return fileCount;
 }
 
+int countFiles(int argumentCount, const Argument* arguments) {
+  int fileCount = 0;
+  for (int index = 1; index < argumentCount; ++index)
+    if (!arguments[index].option) ++fileCount;
+  return fileCount;
+}
+
 bool onlySizeShown() {
   return settings.showSize && !settings.showBits && !settings.showColors &&
          !settings.showResolution && !settings.showFraction &&
@@ -92,16 +104,23 @@ bool onlySizeShown() {
 }  // namespace
 
 int runProgram(int argumentCount, Argument* arguments) {
-  char* programPath = locateProgramPath(arguments[0].text);
-  if (programPath == nullptr) programPath = runningProgramFile();
-  if (programPath == nullptr) programPath = duplicateString(arguments[0].text);
-  if (programPath == nullptr) fatalStop("%s", outOfMemoryMessage);
+  // The program path lives as long as the process.
+  static StoredPath programPath;
+  if (!locateProgramPath(arguments[0], &programPath) &&
+      !runningProgramFile(&programPath))
+    programPath = {arguments[0].stored, arguments[0].text};
   loadConfigFile(programPath, &settings.switchChar);
 
+  FileListing listing;
   RecordFormat records = RecordFormat::none;
   int fileCount = applyOptionsAndCountFiles(argumentCount, arguments,
-                                            programPath, &records);
-  if (fileCount == 0) showHelp(programPath, configurationAccess());
+                                            programPath, &listing, &records);
+  // A list of names may hold none, and a folder no file: only a command
+  // line without a name asks for the help screen.
+  if (fileCount == 0 && listing.namesFrom == nullptr)
+    showHelp(programPath, configurationAccess());
+  buildFileList(listing, &argumentCount, &arguments);
+  fileCount = countFiles(argumentCount, arguments);
   // Records are for scripts: one pass, no pages, no aligned columns.
   if (records != RecordFormat::none)
     return runRecordPass(argumentCount, arguments, records) ? 2 : 0;

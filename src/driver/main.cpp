@@ -9,6 +9,10 @@
 
 namespace {
 
+// Kept, as the process keeps its own vector: the expanded one holds the
+// arguments that did not expand, and a wildcard's own texts stay here.
+Argument* startedVector = nullptr;
+
 // A shortage of memory ends the process the same way wherever the library
 // runs into it: with 255 while the arguments are converted and expanded,
 // later through the fatal stop.  Each handler first clears itself, so that a shortage
@@ -40,9 +44,10 @@ int main(int startCount, char** startArguments) {
   std::set_new_handler(argumentsOutOfMemory);
   int argumentCount = 0;
   Argument* arguments = nullptr;
-  if (!platformStart(startCount, startArguments, &argumentCount, &arguments) ||
-      !expandWildcards(&argumentCount, &arguments))
+  if (!platformStart(startCount, startArguments, &argumentCount, &arguments))
     argumentsOutOfMemory();
+  startedVector = arguments;
+  if (!expandWildcards(&argumentCount, &arguments)) argumentsOutOfMemory();
   std::set_new_handler(runOutOfMemory);
   int exitCode = runProgram(argumentCount, arguments);
   endProcess(exitCode);

@@ -281,10 +281,10 @@ void writeExitCodes() {
   writeLine("");
 }
 
-void writeConfigListing(const char* configPath,
+void writeConfigListing(const StoredPath& configPath,
                         const ConfigurationAccess& configuration) {
   writeFormatted(OutputStream::standardOutput, "・設定ファイル=%s\n",
-                 configPath);
+                 configPath.text.c_str());
   writeText("・現在設定=");
   configuration.listOptions(configPath, settings.switchChar);
 }
@@ -292,17 +292,15 @@ void writeConfigListing(const char* configPath,
 // The configuration files as loadConfigFile reads them, in the order it
 // applies them: every one that is there, or the file beside the program
 // when none is; then the switch characters in force.
-void writeConfiguration(const char* programPath,
+void writeConfiguration(const StoredPath& programPath,
                         const ConfigurationAccess& configuration) {
-  char* configPath = configPathOf(programPath);
-  if (configPath == nullptr) fatalStop("%s", outOfMemoryMessage);
-  char* userPath = configuration.userPath();
-  bool userFileOpens = userPath != nullptr && configuration.fileOpens(userPath);
+  StoredPath configPath = configPathBeside(programPath);
+  StoredPath userPath;
+  bool userFileOpens =
+      configuration.userPath(&userPath) && configuration.fileOpens(userPath);
   if (!userFileOpens || configuration.fileOpens(configPath))
     writeConfigListing(configPath, configuration);
   if (userFileOpens) writeConfigListing(userPath, configuration);
-  free(configPath);
-  free(userPath);
   char alternative = settings.switchChar;
   if (alternative == '/') {
     writeLine("・スイッチ文字= / のみが使用可能。");
@@ -387,7 +385,7 @@ void showVersionLine() {
 
 namespace {
 
-void writeHelpScreen(const char* programPath, const char* name,
+void writeHelpScreen(const StoredPath& programPath, const char* name,
                      const ConfigurationAccess& configuration) {
   writeBanner();
   writeRows(usageRows, name);
@@ -404,12 +402,11 @@ void writeHelpScreen(const char* programPath, const char* name,
 }
 
 // The help screen and, where asked, the rows after it; ends the process.
-[[noreturn]] void showHelpWith(const char* programPath,
+[[noreturn]] void showHelpWith(const StoredPath& programPath,
                                const ConfigurationAccess& configuration,
                                bool longOptions) {
   helpPagerStart(1);
-  if (programPath == nullptr) programPath = "";
-  char* baseName = programBaseName(programPath);
+  char* baseName = programBaseName(programPath.text.c_str());
   const char* name = baseName != nullptr ? baseName : productName;
   writeHelpScreen(programPath, name, configuration);
   if (longOptions) writeRows(longOptionRows, name);
@@ -419,12 +416,12 @@ void writeHelpScreen(const char* programPath, const char* name,
 
 }  // namespace
 
-void showHelp(const char* programPath,
+void showHelp(const StoredPath& programPath,
               const ConfigurationAccess& configuration) {
   showHelpWith(programPath, configuration, false);
 }
 
-void showLongHelp(const char* programPath,
+void showLongHelp(const StoredPath& programPath,
                   const ConfigurationAccess& configuration) {
   showHelpWith(programPath, configuration, true);
 }

@@ -14,21 +14,21 @@ extern const char* const programVersion;  // the project's version
 // the per-user file (configUserPath) and whether a file opens
 // (configFileOpens).
 struct ConfigurationAccess {
-  void (*listOptions)(const char* configPath, char switchChar);
-  char* (*userPath)();
-  bool (*fileOpens)(const char* path);
+  void (*listOptions)(const StoredPath& configPath, char switchChar);
+  bool (*userPath)(StoredPath* path);
+  bool (*fileOpens)(const StoredPath& path);
 };
 
 // Writes the help screen for the program at `programPath` to standard
 // output, pausing at its page breaks on a console, and ends the process
 // with exit code 1.  The configuration part lists every configuration file
 // there is, in the order they are applied, through `configuration`.
-[[noreturn]] void showHelp(const char* programPath,
+[[noreturn]] void showHelp(const StoredPath& programPath,
                            const ConfigurationAccess& configuration);
 
 // As showHelp, for the long option "--help": the help screen, then the
 // rows of the long options that ask for records for scripts.
-[[noreturn]] void showLongHelp(const char* programPath,
+[[noreturn]] void showLongHelp(const StoredPath& programPath,
                                const ConfigurationAccess& configuration);
 
 // Writes one line with the program's name and version, "pixdim 1.16", to

@@ -51,10 +51,6 @@ void restoreTerminal() {
 
 namespace {
 
-char* heapCopy(const std::string& text) {
-  return duplicateBytes(text.data(), text.size());
-}
-
 // Where output leaves the process.  The C library's streams give up on a
 // write that a signal interrupts and drop what their buffer held, so the
 // program writes the descriptors itself: into a file or a pipe the report
@@ -252,42 +248,49 @@ const std::string& nativeRunningProgram() {
 
 }  // namespace
 
-char* runningProgramFile() {
+StoredPath storedPathOf(const std::string& stored) {
+  return {stored, programTextOf(stored.data(), stored.size())};
+}
+
+StoredPath storedPathOfText(const char* text) {
+  return {nativeTextOf(text), text};
+}
+
+bool runningProgramFile(StoredPath* path) {
   const std::string& native = nativeRunningProgram();
-  return native.empty() ? nullptr : heapCopy(programTextOf(native.c_str()));
+  if (native.empty()) return false;
+  *path = storedPathOf(native);
+  return true;
 }
 
 namespace {
 
-
-char* absoluteCopy(const std::string& path) {
-  char* absolute = realpath(path.c_str(), nullptr);
-  if (absolute == nullptr) return nullptr;
-  char* shown = heapCopy(programTextOf(absolute));
-  free(absolute);
-  return shown;
+bool absolutePath(const std::string& path, StoredPath* absolute) {
+  std::string resolved = resolvedPath(path.c_str());
+  if (resolved.empty()) return false;
+  *absolute = storedPathOf(resolved);
+  return true;
 }
 
 }  // namespace
 
-char* searchProgramPath(const char* programName) {
-  if (programName == nullptr || *programName == '\0' ||
-      strchr(programName, '/'))
-    return nullptr;
-  std::string bareName = nativeTextOf(programName);
+bool searchProgramPath(const std::string& bareName, StoredPath* path) {
+  if (bareName.empty() || bareName.find('/') != std::string::npos)
+    return false;
   // The directory of the running program first, then the current
   // directory, then the command search path.
   std::string candidate = nativeRunningProgram();
   if (!candidate.empty()) {
     candidate.erase(candidate.rfind('/') + 1);
     candidate += bareName;
-    if (isExecutableFile(candidate)) return absoluteCopy(candidate);
+    if (isExecutableFile(candidate)) return absolutePath(candidate, path);
   }
-  if (isExecutableFile(bareName)) return absoluteCopy(bareName);
+  if (isExecutableFile(bareName)) return absolutePath(bareName, path);
   std::string found = onCommandPath(bareName);
-  if (!found.empty()) return absoluteCopy(found);
-  return nullptr;
+  return !found.empty() && absolutePath(found, path);
 }
+
+const char* storedEnvironmentValue(const char* name) { return getenv(name); }
 
 namespace {
 
@@ -317,50 +320,11 @@ const char* environmentValue(const char* name) {
 
 // ---- Configuration files ----------------------------------------------
 
-char* userConfigPath() {
-  // Relative values are to be ignored, as the XDG base directory rules say.
-  const char* configHome = getenv("XDG_CONFIG_HOME");
-  std::string native;
-  if (configHome != nullptr && configHome[0] == '/') {
-    native = configHome;
-  } else {
-    const char* home = getenv("HOME");
-    if (home == nullptr || *home == '\0') return nullptr;
-    native = std::string(home) + "/.config";
-  }
-  native += "/pixdim/pixdim.cfg";
-  return heapCopy(programTextOf(native.c_str()));
-}
+const bool perUserConfiguration = true;
 
-namespace {
-
-// A configuration file is a few lines; a larger one is no text to
-// convert and is read as its bytes, as the file itself.
-constexpr size_t configTextLimit = 1024 * 1024;
-
-}  // namespace
-
-bool openConfigText(const char* path, ByteReader* reader, std::string* text) {
-  openFileReader(nativeTextOf(path).c_str(), reader);
-  if (!readerIsOpen(reader)) return false;
-  text->clear();
-  for (int byte; text->size() < configTextLimit &&
-                 (byte = readerByte(reader)) != endOfInput;)
-    text->push_back(static_cast<char>(byte));
-  if (!readerFailed(reader)) {
-    // Input that cannot go back that far fails, and reads as a file that
-    // failed at its start.
-    seekReaderTo(reader, 0);
-    return true;
-  }
-  bool failed = readerInError(reader);
-  closeReader(reader);
-  std::string converted;
-  if (programTextOfFile(text->data(), text->size(), &converted))
-    text->swap(converted);
-  openMemoryReader(reader, text->data(), text->size(),
-                   failed ? static_cast<int64_t>(text->size()) : -1);
-  return true;
+bool programTextOfConfiguration(const char* bytes, size_t length,
+                                std::string* programText) {
+  return programTextOfFile(bytes, length, programText);
 }
 
 // ---- File system ------------------------------------------------------

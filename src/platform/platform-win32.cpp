@@ -35,14 +35,6 @@ const bool longHelpOptions = false;
 
 // ---- Names ------------------------------------------------------------
 
-namespace {
-
-char* heapCopy(const std::string& text) {
-  return duplicateBytes(text.data(), text.size());
-}
-
-}  // namespace
-
 char* (*argumentCopy)(const char* bytes, size_t count) = duplicateBytes;
 
 std::string textOfStoredName(const wchar_t* stored, size_t length) {
@@ -121,24 +113,38 @@ void endProcess(int exitCode) {
   std::exit(exitCode);
 }
 
-char* runningProgramFile() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  return heapCopy(programTextFromWide(std::wstring(path, length)));
+StoredPath storedPathOf(const std::wstring& stored) {
+  return {stored, programTextFromWide(stored)};
 }
 
-char* searchProgramPath(const char* bareName) {
-  std::wstring name = wideFromProgramText(bareName);
+StoredPath storedPathOfText(const char* text) {
+  return {wideFromProgramText(text), text};
+}
+
+bool runningProgramFile(StoredPath* path) {
+  wchar_t module[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  *path = storedPathOf(std::wstring(module, length));
+  return true;
+}
+
+bool searchProgramPath(const std::wstring& bareName, StoredPath* path) {
   wchar_t probe[1];
-  DWORD needed = SearchPathW(nullptr, name.c_str(), nullptr, 1, probe, nullptr);
-  if (needed == 0) return nullptr;
-  std::wstring path(needed + 1, L'\0');
-  DWORD length = SearchPathW(nullptr, name.c_str(), nullptr, needed + 1,
-                             &path[0], nullptr);
-  if (length == 0 || length > needed) return nullptr;
-  path.resize(length);
-  return heapCopy(programTextFromWide(path));
+  DWORD needed =
+      SearchPathW(nullptr, bareName.c_str(), nullptr, 1, probe, nullptr);
+  if (needed == 0) return false;
+  std::wstring found(needed + 1, L'\0');
+  DWORD length = SearchPathW(nullptr, bareName.c_str(), nullptr, needed + 1,
+                             &found[0], nullptr);
+  if (length == 0 || length > needed) return false;
+  found.resize(length);
+  *path = storedPathOf(found);
+  return true;
+}
+
+const wchar_t* storedEnvironmentValue(const char* name) {
+  return _wgetenv(wideFromProgramText(name).c_str());
 }
 
 const char* environmentValue(const char* name) {
@@ -154,11 +160,10 @@ const char* environmentValue(const char* name) {
 
 // ---- Configuration files ----------------------------------------------
 
-char* userConfigPath() { return nullptr; }
+const bool perUserConfiguration = false;
 
-bool openConfigText(const char* path, ByteReader* reader, std::string*) {
-  openFileReader(wideFromProgramText(path).c_str(), reader);
-  return readerIsOpen(reader);
+bool programTextOfConfiguration(const char*, size_t, std::string*) {
+  return false;
 }
 
 // ---- File system ------------------------------------------------------

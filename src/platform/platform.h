@@ -40,11 +40,20 @@ using NativeString = std::basic_string<NativeChar>;
 // its code page 932 text, for what the program's own text rules need
 // (options, widths, fitting, the help screen); a character code page 932
 // lacks shows there as "?".  Both live to the end of the process.
+// What the program found to say of a name before any pass: the line it
+// gets in place of a report.
+enum class ArgumentNote : uint8_t {
+  none,
+  unreadableDirectory,  // a folder beneath a --recursive argument
+  emptyName,            // an empty name in a --files0-from list
+};
+
 struct Argument {
   const NativeChar* stored;
   const char* text;
   int32_t columns;  // that its name takes where a line shows it
   bool option;      // set by the program flow: an option, not a file
+  ArgumentNote note = ArgumentNote::none;
 };
 
 // ---- Process ----------------------------------------------------------
@@ -104,14 +113,32 @@ size_t storedLength(const NativeChar* stored);
 void setProcessEndHook(void (*hook)());
 void runProcessEndHook();
 
-// The full path of the running program's own file, as a new heap string
-// (release with free), or null when it cannot be found.
-char* runningProgramFile();
+// A path in both forms, for the paths the program works out itself (its
+// own file, the configuration files): the stored form opens it, the text
+// shows it.
+struct StoredPath {
+  NativeString stored;
+  std::string text;
+};
 
-// The full path of a bare file name by the platform's program search order,
-// which begins with the directory of the running program.  Returns a new
-// heap string (release with free), or null when there is none.
-char* searchProgramPath(const char* bareName);
+// The path in both forms from its stored form (main thread only, as
+// textOfStoredName), and from a text, which must have every character in
+// code page 932 to name the file exactly (storedNameOfText).
+StoredPath storedPathOf(const NativeString& stored);
+StoredPath storedPathOfText(const char* text);
+
+// The full path of the running program's own file; false when it cannot be
+// found.
+bool runningProgramFile(StoredPath* path);
+
+// The full path of a bare file name (stored) by the platform's program
+// search order, which begins with the directory of the running program;
+// false when there is none.
+bool searchProgramPath(const NativeString& bareName, StoredPath* path);
+
+// The stored value of the environment variable `name`, exactly as named;
+// null when it is not set.
+const NativeChar* storedEnvironmentValue(const char* name);
 
 // Value of the environment variable `name`, found without regard to letter
 // case (an exact match wins); null when it is not set or `name` is empty.
@@ -125,23 +152,17 @@ extern const bool longHelpOptions;
 
 // ---- Configuration files ----------------------------------------------
 
-struct ByteReader;
+// True where a per-user configuration file is read after the one beside
+// the program (POSIX); Windows keeps the file beside the program alone.
+extern const bool perUserConfiguration;
 
-// The per-user configuration file, applied after the one beside the
-// program: on POSIX $XDG_CONFIG_HOME/pixdim/pixdim.cfg, or
-// $HOME/.config/pixdim/pixdim.cfg where XDG_CONFIG_HOME is unset, empty or
-// not an absolute path.  A new heap string (release with free); null where
-// there is none: on Windows, which keeps the file beside the program alone,
-// and where no home directory is known.
-char* userConfigPath();
-
-// Opens the configuration file at `path` (a program text) into `reader`;
-// false when it does not open.  On POSIX a file that is valid text of the
-// locale's encoding is read converted to code page 932, from `text`, which
-// must outlive the reader; a file that is not (or a locale that speaks code
-// page 932) is read as its bytes.  Windows reads every file as its bytes.
-// A read that fails ends the text there, as it would in the file.
-bool openConfigText(const char* path, ByteReader* reader, std::string* text);
+// The bytes of a configuration file as program text: true, with
+// *programText set, where they are valid text of the locale's encoding
+// that needs converting (POSIX); false where they are read as they are
+// (ASCII, a locale that speaks code page 932, bytes that are no text of
+// the locale, and every file on Windows).
+bool programTextOfConfiguration(const char* bytes, size_t length,
+                                std::string* programText);
 
 // ---- File system ------------------------------------------------------
 

@@ -84,6 +84,12 @@ void measureArgumentAlone(const Argument& argument,
                           const CompressionWanted& wanted, FileMeasures* out) {
   *out = FileMeasures{};
   if (argument.option) return;
+  if (argument.note != ArgumentNote::none) {
+    out->result = 1;
+    if (settings.showName && noteShown(argument.note))
+      out->nameLength = argument.columns;
+    return;
+  }
   ByteReader reader;
   if (isDirectory(openArgument(argument, &reader))) return;
   measureOpenFile(&reader, argument.columns, wanted, out);

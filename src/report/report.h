@@ -45,6 +45,14 @@ const char* processTypeLabel(int32_t processType);
 // a file whose report line was printed.
 int processArgument(const Argument& argument, int32_t nameWidth);
 
+// The warning line of an argument with a note (an unreadable folder of a
+// walk, an empty listed name), where its warning flag is on: "アクセス不能"
+// under /V letter e, "空のファイル名" under letter x.  Returns 1: the
+// argument was not reported.
+int printNote(const Argument& argument, int32_t nameWidth);
+// Whether the note's warning flag is on.
+bool noteShown(ArgumentNote note);
+
 // Opens `path` (a text), inspects it and prints its line with `nameText`
 // in a name column of `nameWidth`.  Returns 0 when a report line was
 // printed, else 1.

@@ -268,6 +268,7 @@ void inspectForReport(const Argument& argument, InspectedArgument* file) {
 
 int printInspected(const Argument& argument, int32_t nameWidth,
                    InspectedArgument* file) {
+  if (argument.note != ArgumentNote::none) return printNote(argument, nameWidth);
   if (file->skipped) return argumentSkipped;
   ShownName name = wholeName(argument);
   if (file->attributes == -1) {

@@ -31,6 +31,24 @@ bool isOptionArgument(const Argument& argument) {
   return text[0] == '/' && !argumentNamesPath(argument.stored);
 }
 
+StoredPath configPathBeside(const StoredPath& programPath) {
+  StoredPath config;
+  char* text = configPathOf(programPath.text.c_str());
+  if (text == nullptr) fatalStop("%s", outOfMemoryMessage);
+  config.text = text;
+  free(text);
+  // "." and the separators are one character in both forms.
+  config.stored = programPath.stored;
+  size_t dot = config.stored.rfind('.');
+  bool extension = dot != NativeString::npos;
+  for (size_t index = dot + 1; extension && index < config.stored.size(); ++index)
+    if (isStoredSeparator(config.stored[index])) extension = false;
+  if (extension)
+    config.stored.erase(dot);
+  config.stored += storedNameOfText(".cfg");
+  return config;
+}
+
 char* configPathOf(const char* programPath) {
   if (programPath == nullptr) return nullptr;
   size_t length = strlen(programPath);

@@ -50,4 +50,7 @@ bool isOptionArgument(const Argument& argument);
 // by "cfg" (or ".cfg" appended).  A new heap string; null when out of memory.
 char* configPathOf(const char* programPath);
 
+// The same in both forms: the stored form's extension replaced alike.
+StoredPath configPathBeside(const StoredPath& programPath);
+
 #endif  // PIXDIM_SETTINGS_SETTINGS_H_

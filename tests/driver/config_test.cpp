@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "driver/config.h"
+#include "platform/reader.h"
 #include "settings/settings.h"
+#include "support/arguments.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
 #include "text/text.h"
@@ -44,8 +46,10 @@ const char* fakeEnvironment(const char* name) {
 // The per-user file the tests name; empty for none.
 std::string fakeUserFile;
 
-char* fakeUserPath() {
-  return fakeUserFile.empty() ? nullptr : duplicateString(fakeUserFile.c_str());
+bool fakeUserPath(StoredPath* path) {
+  if (fakeUserFile.empty()) return false;
+  *path = storedPathOfText(fakeUserFile.c_str());
+  return true;
 }
 
 class ConfigFixture : public ::testing::Test {
@@ -74,12 +78,12 @@ class ConfigFixture : public ::testing::Test {
   }
   void load(const std::string& bytes) {
     writeConfig(bytes);
-    loadConfigFile(programPath().c_str(), &settings.switchChar);
+    loadConfigFile(storedPathOfText(programPath().c_str()), &settings.switchChar);
   }
   std::string list(const std::string& bytes, char switchChar) {
     writeConfig(bytes);
     CapturedOutput output;
-    listConfigOptions(configFile().c_str(), switchChar);
+    listConfigOptions(storedPathOfText(configFile().c_str()), switchChar);
     return output.text();
   }
 
@@ -117,17 +121,33 @@ TEST(ConfigPathTest, ReplacesOrAppendsTheExtension) {
 }
 
 TEST(ConfigPathTest, NameWithoutExtensionFindsTheRunningProgram) {
-  char* running = runningProgramFile();
-  ASSERT_NE(running, nullptr);
-  const char* const invokedNames[] = {"pixdim", "some/dir/pixdim", running};
-  for (const char* invoked : invokedNames) {
+  StoredPath running;
+  ASSERT_TRUE(runningProgramFile(&running));
+  const std::string invokedNames[] = {"pixdim", "some/dir/pixdim",
+                                      running.text};
+  for (const std::string& invoked : invokedNames) {
     SCOPED_TRACE(invoked);
-    char* located = locateProgramPath(invoked);
-    ASSERT_NE(located, nullptr);
-    EXPECT_STREQ(located, running);
-    free(located);
+    StoredPath located;
+    ASSERT_TRUE(locateProgramPath(argumentOf(invoked), &located));
+    EXPECT_EQ(located.stored, running.stored);
+    EXPECT_EQ(located.text, running.text);
   }
-  free(running);
+}
+
+// The configuration file beside the program is found by the program's
+// stored name, also where its text cannot spell it (a character code page
+// 932 lacks in a folder's name).
+TEST(ConfigPathTest, FileBesideTheProgramKeepsItsStoredName) {
+  const StoredPath program =
+      storedPathOf(storedOf("dir") + storedOf("/caf") +
+                   NativeString(1, static_cast<NativeChar>(0xE9)) +
+                   storedOf("/pixdim.exe"));
+  StoredPath config = configPathBeside(program);
+  EXPECT_EQ(config.stored, program.stored.substr(0, program.stored.size() - 3) +
+                               storedOf("cfg"));
+  EXPECT_EQ(config.text.substr(config.text.size() - 10), "pixdim.cfg");
+  StoredPath bare = configPathBeside(storedPathOfText("tools.d/pixdim"));
+  EXPECT_EQ(bare.stored, storedOf("tools.d/pixdim.cfg"));
 }
 
 // A name with an extension is looked for as typed (here relative to the
@@ -140,21 +160,20 @@ TEST(ConfigPathTest, NameWithExtensionIsSearchedByItsStoredName) {
   fs::path saved = fs::current_path();
   fs::current_path(directory.path());
 
-  char* found = locateProgramPath("tool.x");
-  char* notExecutable = locateProgramPath("plain.y");
-  char* missing = locateProgramPath("missing.x");
+  StoredPath found, notExecutable, missing;
+  bool foundFound = locateProgramPath(argumentOf("tool.x"), &found);
+  bool notExecutableFound =
+      locateProgramPath(argumentOf("plain.y"), &notExecutable);
+  bool missingFound = locateProgramPath(argumentOf("missing.x"), &missing);
   fs::current_path(saved);
 
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(fs::path(found), fs::canonical(program));
+  ASSERT_TRUE(foundFound);
+  EXPECT_EQ(fs::path(found.text), fs::canonical(program));
   // Only POSIX tells programs from other files; Windows finds any file.
   if (nativePathStyle == PathStyle::posix) {
-    EXPECT_EQ(notExecutable, nullptr);
+    EXPECT_FALSE(notExecutableFound);
   }
-  EXPECT_EQ(missing, nullptr);
-  free(found);
-  free(notExecutable);
-  free(missing);
+  EXPECT_FALSE(missingFound);
 }
 
 // ---- Reading characters and lines --------------------------------------
@@ -511,7 +530,7 @@ TEST_F(ConfigFixture, AppliesTheUserFileAfterTheOneBesideTheProgram) {
     fs::remove(fakeUserFile);
     if (row.besideProgram != nullptr) writeConfig(row.besideProgram);
     if (row.user != nullptr) directory.write("user.cfg", row.user);
-    loadConfigFile(programPath().c_str(), &settings.switchChar);
+    loadConfigFile(storedPathOfText(programPath().c_str()), &settings.switchChar);
     EXPECT_EQ(settings.switchChar, row.expectedSwitch);
     EXPECT_EQ(settings.pauseOutput, row.pauseOutput);
     EXPECT_EQ(settings.alignColumns, row.alignColumns);
@@ -540,7 +559,7 @@ TEST_F(ConfigFixture, NameOf1022BytesIsExpandedWhenApplied) {
 }
 
 TEST_F(ConfigFixture, MissingFileChangesNothing) {
-  loadConfigFile(directory.file("absent").c_str(), &settings.switchChar);
+  loadConfigFile(storedPathOfText(directory.file("absent").c_str()), &settings.switchChar);
   EXPECT_EQ(settings.switchChar, '/');
   EXPECT_TRUE(settings.pauseOutput);
 }
@@ -582,7 +601,7 @@ TEST_F(ConfigFixture, ListsOptionLines) {
 
 TEST_F(ConfigFixture, ListingWithoutFileSaysSo) {
   CapturedOutput output;
-  listConfigOptions(directory.file("absent.cfg").c_str(), '/');
+  listConfigOptions(storedPathOfText(directory.file("absent.cfg").c_str()), '/');
   EXPECT_EQ(output.text(), "設定ファイルが存在しません。\n");
 }
 
@@ -650,7 +669,7 @@ TEST_F(ConfigDeathTest, LoadingStopsOnAFaultyFile) {
   for (const StopCase& row : stopCases) {
     SCOPED_TRACE(row.label);
     writeConfig(row.bytes);
-    expectStop([&] { loadConfigFile(programPath().c_str(), &settings.switchChar); },
+    expectStop([&] { loadConfigFile(storedPathOfText(programPath().c_str()), &settings.switchChar); },
                stopText(row.fault, configFile(), row.lineNumber));
   }
 }
@@ -658,7 +677,7 @@ TEST_F(ConfigDeathTest, LoadingStopsOnAFaultyFile) {
 TEST_F(ConfigDeathTest, AFaultyUserFileStopsNamingIt) {
   writeConfig("/p\n");
   fakeUserFile = directory.write("user.cfg", "/ag\n\n# \x7f\n");
-  expectStop([&] { loadConfigFile(programPath().c_str(), &settings.switchChar); },
+  expectStop([&] { loadConfigFile(storedPathOfText(programPath().c_str()), &settings.switchChar); },
              stopText(Fault::forbidden, fakeUserFile, 3));
 }
 
@@ -666,7 +685,7 @@ TEST_F(ConfigDeathTest, ListingStopsOnAFaultyFile) {
   for (const StopCase& row : stopCases) {
     SCOPED_TRACE(row.label);
     writeConfig(row.bytes);
-    expectStop([&] { listConfigOptions(configFile().c_str(), '/'); },
+    expectStop([&] { listConfigOptions(storedPathOfText(configFile().c_str()), '/'); },
                stopText(row.fault, configFile(), row.lineNumber));
   }
 }
@@ -685,6 +704,77 @@ TEST_F(ConfigFixture, AllowedBytesDoNotStop) {
     load(bytes);
     EXPECT_EQ(settings.switchChar, '/');
   }
+}
+
+// ---- Opening the files ------------------------------------------------
+
+std::string readAll(ByteReader* reader) {
+  std::string bytes;
+  for (int byte; (byte = readerByte(reader)) != endOfInput;)
+    bytes.push_back(static_cast<char>(byte));
+  return bytes;
+}
+
+TEST(ConfigText, ReadsSmallAndLargeFilesWhole) {
+  TempDir directory;
+  const std::string small = "/p\r\n# note\r\n";
+  const std::string large = std::string(1024 * 1024 + 100, '#') + "\n/p\n";
+  for (const std::string& bytes : {small, large}) {
+    SCOPED_TRACE(bytes.size());
+    std::string path = directory.write("pixdim.cfg", bytes);
+    ByteReader reader;
+    std::string text;
+    ASSERT_TRUE(openConfigText(storedOf(path).c_str(), &reader, &text));
+    EXPECT_EQ(readAll(&reader), bytes);
+    EXPECT_FALSE(readerInError(&reader));
+    closeReader(&reader);
+  }
+}
+
+TEST(ConfigText, MissingFileOrDirectoryDoesNotOpen) {
+  TempDir directory;
+  ByteReader reader;
+  std::string text;
+  EXPECT_FALSE(openConfigText(storedOf(directory.file("absent.cfg")).c_str(), &reader,
+                              &text));
+  EXPECT_FALSE(openConfigText(storedOf(directory.path()).c_str(), &reader, &text));
+}
+
+TEST(UserConfigPath, FollowsTheXdgRules) {
+  struct Case {
+    const char* label;
+    const char* configHome;  // null: unset
+    const char* home;        // null: unset
+    const char* expected;    // null: none
+  } cases[] = {
+      {"XDG_CONFIG_HOME", "/x/conf", "/home/u", "/x/conf/pixdim/pixdim.cfg"},
+      {"unset", nullptr, "/home/u", "/home/u/.config/pixdim/pixdim.cfg"},
+      {"empty", "", "/home/u", "/home/u/.config/pixdim/pixdim.cfg"},
+      {"relative is ignored", "conf", "/home/u",
+       "/home/u/.config/pixdim/pixdim.cfg"},
+      {"no home", nullptr, nullptr, nullptr},
+      {"empty home", nullptr, "", nullptr},
+      {"no home needed", "/x", nullptr, "/x/pixdim/pixdim.cfg"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    NativeString configHome = row.configHome ? storedOf(row.configHome) : NativeString();
+    NativeString home = row.home ? storedOf(row.home) : NativeString();
+    StoredPath path;
+    bool found = userConfigPathFrom(row.configHome ? configHome.c_str() : nullptr,
+                                    row.home ? home.c_str() : nullptr, &path);
+    EXPECT_EQ(found ? path.text : "(none)",
+              row.expected != nullptr ? row.expected : "(none)");
+    if (found) {
+      EXPECT_EQ(path.stored, storedOf(path.text));
+    }
+  }
+}
+
+TEST(UserConfigPath, NoneWhereThePlatformKeepsTheFileBesideTheProgram) {
+  if (perUserConfiguration) GTEST_SKIP() << "this platform reads one";
+  StoredPath path;
+  EXPECT_FALSE(userConfigPath(&path));
 }
 
 }  // namespace

@@ -182,5 +182,28 @@ if ! posix_only utf8_file "the Windows program reads Shift-JIS alone"; then
   fi
 fi
 
+# A program in a folder whose name has a character code page 932 lacks
+# reads the file beside it by its stored name; so is the per-user file
+# found under such a home folder.
+if [ "$PIXDIM_TARGET" = windows ] || [ "$program_encoding" = UTF-8 ]; then
+  lacking=$e2e_scratch/café
+  mkdir -p "$lacking"
+  cp "$PIXDIM" "$lacking/pixdim$exe_suffix"
+  printf '/ag\n' >"$lacking/pixdim.cfg"
+  PIXDIM_PROGRAM=$lacking/pixdim$exe_suffix check config_beside_program_in_lacking_folder \
+    0 "=$unaligned" - photo1.jpg scan_0002.jpg
+  if ! posix_only config_under_lacking_home "Windows reads no per-user file"; then
+    lacking_home=$e2e_scratch/josé
+    mkdir -p "$lacking_home/.config/pixdim"
+    printf '/ag\n' >"$lacking_home/.config/pixdim/pixdim.cfg"
+    rm -f "$config"
+    tests_config_home=$XDG_CONFIG_HOME
+    unset XDG_CONFIG_HOME
+    HOME=$lacking_home check config_under_lacking_home 0 "=$unaligned" - \
+      photo1.jpg scan_0002.jpg
+    export XDG_CONFIG_HOME=$tests_config_home
+  fi
+fi
+
 rm -f "$config"
 finish

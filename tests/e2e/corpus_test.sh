@@ -93,12 +93,8 @@ for options in "${option_sets[@]}"; do
   PIXDIM_JOBS=1 run_program "$e2e_scratch/jobs1" $options "${all[@]}"
   # shellcheck disable=SC2086
   PIXDIM_JOBS=8 run_program "$e2e_scratch/jobs8" $options "${all[@]}"
-  for part in out err code; do
-    if ! cmp -s "$e2e_scratch/jobs1/$part" "$e2e_scratch/jobs8/$part"; then
-      echo "FAIL threads_alike: options '$options', $part differs"
-      ok=0
-    fi
-  done
+  runs_alike "threads_alike: options '$options'" "$e2e_scratch/jobs1" \
+    "$e2e_scratch/jobs8" || ok=0
 done
 record "threads_alike (${#option_sets[@]} option sets)" $ok
 finish

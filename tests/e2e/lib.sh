@@ -217,6 +217,19 @@ record() {
 
 skip() { echo "skip $1: $2"; }
 
+# runs_alike WHAT DIR1 DIR2: true when two runs left by run_program wrote
+# the same bytes and ended with the same exit code; says what differs.
+runs_alike() {
+  local part alike=0
+  for part in out err code; do
+    if ! cmp -s "$2/$part" "$3/$part"; then
+      echo "FAIL $1: $part differs"
+      alike=1
+    fi
+  done
+  return $alike
+}
+
 # finish: the closing count; the exit code says whether all passed.
 finish() {
   echo "$e2e_passed passed, $e2e_failed failed"

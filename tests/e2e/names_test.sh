@@ -177,6 +177,34 @@ respelled/旅行${wave}なし.jpg:存在せず
 lacked/cafe.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - "lacked/caf?.jpg"
 fi
+# A folder of a few hundred Japanese names, and ASCII names inside a
+# Japanese folder, read with the threads a run of that size starts: every
+# run prints what one thread prints, in every option set.
+mkdir -p many "many/$(in_program 写真)"
+for n in $(seq -w 1 400); do
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "many/$(in_program "写真_日本語の名前_$n").jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "many/$(in_program 写真)/a$n.jpg"
+done
+ok=1
+for options in "" "/p" "/v=ns" "/V=a /v=a /rate"; do
+  for pattern in "many/*.jpg" "many/$(in_program 写真)/*.jpg"; do
+    # shellcheck disable=SC2086
+    PIXDIM_JOBS=1 run_program "$e2e_scratch/many1" $options "$pattern"
+    for round in 1 2 3; do
+      # shellcheck disable=SC2086
+      run_program "$e2e_scratch/many" $options "$pattern"
+      runs_alike "many_japanese_names: '$options' $pattern round $round" \
+        "$e2e_scratch/many1" "$e2e_scratch/many" || ok=0
+    done
+    if [ "$(wc -l <"$e2e_scratch/many1/out")" != 400 ] ||
+       [ "$(cat "$e2e_scratch/many1/code")" != 0 ]; then
+      echo "FAIL many_japanese_names: '$options' $pattern: not 400 lines and 0"
+      ok=0
+    fi
+  done
+done
+record many_japanese_names_as_one_thread_reads_them $ok
+
 if ! posix_only invalid_bytes_in_a_name "Wine passes only text"; then
   if [ "$program_encoding" = UTF-8 ]; then
     cp "$PIXDIM_FIXTURES/photo1.jpg" "$(printf 'bad\xff\xfe.jpg')"

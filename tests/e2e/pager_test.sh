@@ -128,15 +128,18 @@ end
 # ---- Japanese names stay aligned on a UTF-8 terminal --------------------
 
 # A double-byte character takes two bytes and two columns, a half-width
-# katakana one of each, so the columns line up on the screen as they do in
-# bytes.
+# katakana one of each, and a character code page 932 lacks the columns
+# the terminal gives it (é and 🏖 one, 🌊 two), so the columns line up on
+# the screen.
 if command -v python3 >/dev/null 2>&1; then
   begin "japanese names aligned on the screen"
   mkdir -p "$work/jp"
-  for name in 表 ｶﾒﾗ photo 表示画像; do
+  shown=()
+  for name in 表 ｶﾒﾗ photo 表示画像 café 🏖 🌊 x🌊🏖é; do
     cp "$PIXDIM_FIXTURES/photo1.jpg" "$work/jp/$name.jpg"
+    shown+=("jp/$name.jpg")
   done
-  start aligned 25 "" /p jp/表.jpg jp/ｶﾒﾗ.jpg jp/photo.jpg jp/表示画像.jpg
+  start aligned 25 "" /p "${shown[@]}"
   expect_end 0
   columns=$(screen | grep 'bit' | python3 -c '
 import sys, unicodedata
@@ -144,7 +147,7 @@ def width(text):
     return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
 for line in sys.stdin:
     print(width(line[:line.index("bit")]))' | sort -u | tr '\n' ' ')
-  expect_equal "lines" "$(screen | grep -c 'bit')" 4
+  expect_equal "lines" "$(screen | grep -c 'bit')" 8
   expect_equal "columns where the bits end" "$columns" "$(screen | grep -m1 bit | python3 -c '
 import sys, unicodedata
 line = sys.stdin.readline()

@@ -1,5 +1,5 @@
 // The POSIX side of a text file's encoding: which bytes are converted to
-// the program's code page 932, and the configuration file read whole.
+// the program's code page 932.
 
 #include <gtest/gtest.h>
 
@@ -57,76 +57,4 @@ TEST(FileText, ConvertsTextOfTheLocaleAndKeepsEveryOtherByteAsItIs) {
 }
 
 // Everything the reader gives, to its end.
-std::string readAll(ByteReader* reader) {
-  std::string bytes;
-  for (int byte; (byte = readerByte(reader)) != endOfInput;)
-    bytes.push_back(static_cast<char>(byte));
-  return bytes;
-}
-
-TEST(ConfigText, ReadsSmallAndLargeFilesWhole) {
-  TempDir directory;
-  const std::string small = "/p\r\n# note\r\n";
-  const std::string large = std::string(1024 * 1024 + 100, '#') + "\n/p\n";
-  for (const std::string& bytes : {small, large}) {
-    SCOPED_TRACE(bytes.size());
-    std::string path = directory.write("pixdim.cfg", bytes);
-    ByteReader reader;
-    std::string text;
-    ASSERT_TRUE(openConfigText(path.c_str(), &reader, &text));
-    EXPECT_EQ(readAll(&reader), bytes);
-    EXPECT_FALSE(readerInError(&reader));
-    closeReader(&reader);
-  }
-}
-
-TEST(ConfigText, MissingFileOrDirectoryDoesNotOpen) {
-  TempDir directory;
-  ByteReader reader;
-  std::string text;
-  EXPECT_FALSE(openConfigText(directory.file("absent.cfg").c_str(), &reader,
-                              &text));
-  EXPECT_FALSE(openConfigText(directory.path().c_str(), &reader, &text));
-}
-
-TEST(UserConfigPath, FollowsTheXdgRules) {
-  struct Case {
-    const char* label;
-    const char* configHome;  // null: unset
-    const char* home;        // null: unset
-    const char* expected;    // null: none
-  } cases[] = {
-      {"XDG_CONFIG_HOME", "/x/conf", "/home/u", "/x/conf/pixdim/pixdim.cfg"},
-      {"unset", nullptr, "/home/u", "/home/u/.config/pixdim/pixdim.cfg"},
-      {"empty", "", "/home/u", "/home/u/.config/pixdim/pixdim.cfg"},
-      {"relative is ignored", "conf", "/home/u",
-       "/home/u/.config/pixdim/pixdim.cfg"},
-      {"no home", nullptr, nullptr, nullptr},
-      {"empty home", nullptr, "", nullptr},
-      {"no home needed", "/x", nullptr, "/x/pixdim/pixdim.cfg"},
-  };
-  const char* savedConfigHome = getenv("XDG_CONFIG_HOME");
-  const char* savedHome = getenv("HOME");
-  std::string configHomeValue = savedConfigHome ? savedConfigHome : "";
-  std::string homeValue = savedHome ? savedHome : "";
-  auto set = [](const char* name, const char* value) {
-    if (value == nullptr) {
-      unsetenv(name);
-    } else {
-      setenv(name, value, 1);
-    }
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.label);
-    set("XDG_CONFIG_HOME", row.configHome);
-    set("HOME", row.home);
-    char* path = userConfigPath();
-    EXPECT_EQ(path != nullptr ? std::string(path) : "(none)",
-              row.expected != nullptr ? row.expected : "(none)");
-    free(path);
-  }
-  set("XDG_CONFIG_HOME", savedConfigHome ? configHomeValue.c_str() : nullptr);
-  set("HOME", savedHome ? homeValue.c_str() : nullptr);
-}
-
 }  // namespace

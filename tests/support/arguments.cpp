@@ -3,13 +3,14 @@
 #include "settings/settings.h"
 
 Argument argumentOf(const std::string& text) {
-  // Kept reachable, so that the leak checker sees no loss.
-  static std::vector<Argument> made;
+  // Kept reachable to the very end, after the static objects are gone, so
+  // that the leak checker sees no loss.
+  static std::vector<Argument>* made = new std::vector<Argument>;
   NativeString stored = storedNameOfText(text.c_str());
   Argument argument{};
   if (!newArgument(stored.c_str(), stored.size(), &argument)) abort();
   argument.option = isOptionArgument(argument);
-  made.push_back(argument);
+  made->push_back(argument);
   return argument;
 }
 

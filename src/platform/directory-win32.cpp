@@ -1,0 +1,108 @@
+// Directory listings and standard input on Windows: FindFirstFileExW and
+// FindNextFileW, whose attributes tell every entry's kind.
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cwchar>
+
+#include "platform/directory.h"
+#include "platform/reader.h"
+
+namespace {
+
+// The search pattern of every entry of `path`: the path, a separator where
+// it has none at its end, and "*".  Null when memory ran out (a worker
+// thread asks for it, and must not meet an exception).
+wchar_t* allEntriesPattern(const wchar_t* path) {
+  size_t length = wcslen(path);
+  wchar_t* pattern = static_cast<wchar_t*>(malloc((length + 3) * sizeof(wchar_t)));
+  if (pattern == nullptr) return nullptr;
+  wmemcpy(pattern, path, length);
+  wchar_t last = length == 0 ? L'\0' : path[length - 1];
+  if (length > 0 && last != L'\\' && last != L'/' && last != L':')
+    pattern[length++] = L'\\';
+  pattern[length++] = L'*';
+  pattern[length] = L'\0';
+  return pattern;
+}
+
+EntryKind kindOf(const WIN32_FIND_DATAW& found) {
+  DWORD attributes = found.dwFileAttributes;
+  bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+              (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+               found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return link ? EntryKind::directoryLink : EntryKind::directory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::other;
+  return link ? EntryKind::fileLink : EntryKind::file;
+}
+
+DirectoryIdentity identityOf(const wchar_t* path) {
+  HANDLE directory = CreateFileW(
+      path, FILE_LIST_DIRECTORY,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION information;
+  DirectoryIdentity identity;
+  if (GetFileInformationByHandle(directory, &information))
+    identity = {static_cast<uint64_t>(information.dwVolumeSerialNumber) + 1,
+                (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
+                    information.nFileIndexLow};
+  CloseHandle(directory);
+  return identity;
+}
+
+}  // namespace
+
+ListingResult listDirectory(const wchar_t* path, EntryTaker take,
+                            void* context, DirectoryIdentity* identity) {
+  *identity = identityOf(path);
+  wchar_t* pattern = allEntriesPattern(path);
+  if (pattern == nullptr) return ListingResult::stopped;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(pattern, FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  free(pattern);
+  if (search == INVALID_HANDLE_VALUE) return ListingResult::unreadable;
+  ListingResult result = ListingResult::listed;
+  do {
+    DirectoryEntry entry = {found.cFileName, wcslen(found.cFileName),
+                            kindOf(found),
+                            (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0};
+    if (!take(context, entry)) {
+      result = ListingResult::stopped;
+      break;
+    }
+  } while (FindNextFileW(search, &found));
+  if (result == ListingResult::listed && GetLastError() != ERROR_NO_MORE_FILES)
+    result = ListingResult::unreadable;
+  FindClose(search);
+  return result;
+}
+
+bool openStandardInputReader(ByteReader* reader) {
+  startFileReader(reader, -1, ReaderSource::closed);
+  HANDLE process = GetCurrentProcess();
+  HANDLE copy = nullptr;
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(process, input, process, &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return false;
+  startFileReader(reader, reinterpret_cast<intptr_t>(copy),
+                  ReaderSource::inTurn);
+  return true;
+}
+
+NativeString storedNameOfListed(const char* bytes, size_t length) {
+  if (length == 0) return NativeString();
+  int count = MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(length),
+                                  nullptr, 0);
+  NativeString name(static_cast<size_t>(count), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(length), &name[0],
+                      count);
+  return name;
+}

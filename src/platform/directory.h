@@ -1,0 +1,78 @@
+// The file-system calls of a walk through folders and of a list of names:
+// one directory's entries as the system stores their names, standard input
+// as a byte reader, and a listed name as the system stores it.
+//
+// These are calls alone; which entries count, their order and how paths
+// are joined are the rules of driver/tree.h, and the list's separators
+// those of driver/names0.h.
+#ifndef PIXDIM_PLATFORM_DIRECTORY_H_
+#define PIXDIM_PLATFORM_DIRECTORY_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct ByteReader;
+
+// What a directory entry is, as the listing tells without opening it.
+enum class EntryKind : uint8_t {
+  file,           // an ordinary file
+  directory,      // a directory that is no link
+  fileLink,       // a symbolic link to an ordinary file
+  directoryLink,  // a symbolic link (or a junction) to a directory
+  other,          // a device, a FIFO, a socket, a link to nothing
+};
+
+struct DirectoryEntry {
+  const NativeChar* name;  // zero-terminated; valid during the call only
+  size_t length;           // in NativeChar units
+  EntryKind kind;
+  bool hidden;  // POSIX: the name begins with "."; Windows: the attribute
+};
+
+// Takes one entry of a listing; false stops the listing there.
+using EntryTaker = bool (*)(void* context, const DirectoryEntry& entry);
+
+enum class ListingResult {
+  listed,      // every entry was handed over
+  unreadable,  // the directory did not open, or a read of it failed
+               // (entries handed over before the failure stand)
+  stopped,     // the taker said stop
+};
+
+// Which directory a listing read, as the file system tells it (a device
+// or volume and a file number), so that a walk knows a directory it meets
+// again under another name: {0, 0} where it is not known.  Windows under
+// Wine, for one, shows a link to a directory as a directory.
+struct DirectoryIdentity {
+  uint64_t volume = 0;
+  uint64_t file = 0;
+};
+
+inline bool sameDirectory(const DirectoryIdentity& a, const DirectoryIdentity& b) {
+  return (a.volume != 0 || a.file != 0) && a.volume == b.volume &&
+         a.file == b.file;
+}
+
+// Hands every entry of the directory at `path` (a stored name; relative to
+// the current directory unless absolute) to `take`, in the order the
+// system gives them, "." and ".." included where the system gives them.
+// POSIX reads the kind from the entry and asks the file system
+// (fstatat) only where the entry does not tell it or is a link; Windows
+// takes it from the attributes the search returns.  *identity is set where
+// the directory opened (or left {0, 0}).  Safe on any thread, with several
+// listings at once.
+ListingResult listDirectory(const NativeChar* path, EntryTaker take,
+                            void* context, DirectoryIdentity* identity);
+
+// Opens standard input into `reader`, read in turn; closing the reader
+// leaves the process's standard input open.  False where there is none.
+bool openStandardInputReader(ByteReader* reader);
+
+// A name from a list of names (--files0-from) as the system stores it:
+// POSIX takes the bytes as they are; Windows reads them as UTF-8 (a byte
+// that is no UTF-8 becomes U+FFFD) and stores UTF-16.
+NativeString storedNameOfListed(const char* bytes, size_t length);
+
+#endif  // PIXDIM_PLATFORM_DIRECTORY_H_
