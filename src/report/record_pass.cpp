@@ -21,6 +21,8 @@ void inspectForRecord(const Argument& argument, InspectedArgument* file) {
     file->skipped = true;
     return;
   }
+  // Judged before the pass: nothing to read.
+  if (argument.note != ArgumentNote::none) return;
   ByteReader reader;
   file->attributes = openArgument(argument, &reader);
   if (isDirectory(file->attributes)) {

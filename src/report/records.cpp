@@ -428,6 +428,14 @@ void utf8OfStoredName(const wchar_t* stored, std::string* utf8) {
 void fillRecord(const Argument& argument, const InspectedArgument& file,
                 FileRecord* record) {
   utf8OfStoredName(argument.stored, &record->name);
+  if (argument.note != ArgumentNote::none) {
+    // As the report's lines of notes spell them.
+    bool folder = argument.note == ArgumentNote::unreadableDirectory;
+    record->length = -1;
+    record->error = folder ? RecordError::inaccessible : RecordError::missing;
+    record->message = folder ? "アクセス不能" : "空のファイル名";
+    return;
+  }
   bool hasLength = file.opened && std::isfinite(file.length) &&
                    file.length >= 0;
   record->length = hasLength ? static_cast<int64_t>(file.length) : -1;

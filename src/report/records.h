@@ -93,7 +93,9 @@ void utf8OfStoredName(const wchar_t* stored, std::string* utf8);
 // The record of an argument that inspectForRecord read and did not pass
 // over: missing where no path was found, inaccessible where the file did
 // not open, else the error kind of its status; the length where the file
-// has one.
+// has one.  An argument with a note has the report's words for it:
+// inaccessible, "アクセス不能", for a folder a walk could not read; missing,
+// "空のファイル名", for an empty name of a list.
 void fillRecord(const Argument& argument, const InspectedArgument& file,
                 FileRecord* record);
 
@@ -103,8 +105,8 @@ void fillRecord(const Argument& argument, const InspectedArgument& file,
 enum class RecordFormat : uint8_t { none, json, tsv };
 
 // Reads one argument for its record, as inspectForReport reads it for its
-// line, the format name and the file's length always included.  May run
-// on any thread.
+// line, the format name and the file's length always included; an
+// argument with a note is not read.  May run on any thread.
 void inspectForRecord(const Argument& argument, InspectedArgument* file);
 
 // Whether a record holds code page 932 text beyond ASCII (a warning text,

@@ -136,6 +136,77 @@ expect_run file_named_in_capitals "$e2e_scratch/file_and_option" "$capitals_code
 --json 640x480 24bit 72dpi 1/23.0 B JFIF1.01
 " -
 
+# ---- Folders and lists of names -----------------------------------------
+
+# missing_record NAME ERROR MESSAGE: the record of a name without a file.
+missing_record() {
+  printf '{"file":"%s","bytes":null,"width":null,"height":null,"bits":null,"density":null,"ratio":null,"sof":null,"process":null,"format":null,"version":null,"error":"%s","message":"%s"}\n' "$1" "$2" "$3"
+}
+# A list's names in their order, an empty one among them.
+{ cat "$e2e_scratch/photo1.jsonl"; missing_record "" missing 空のファイル名
+  missing_record missing.jpg missing 存在せず; } >"$e2e_scratch/listed.jsonl"
+printf 'photo1.jpg\0\0missing.jpg\0' >"$e2e_scratch/names.lst"
+expect_records files0_from_a_list 2 "$e2e_scratch/listed.jsonl" \
+  --json --files0-from="$(native_path "$e2e_scratch/names.lst")"
+# A walk's files in its order, each one record; the report names the same.
+tree=$e2e_scratch/tree
+mkdir -p "$tree/sub" "$tree/Mid"
+cp photo1.jpg "$tree/a.jpg"
+cp scan_0002.jpg "$tree/sub/b.jpg"
+cp not_jpeg.jpg "$tree/Mid/c.JPG"
+: >"$tree/z.jpg"
+: >"$tree/sub/notes.txt"
+(cd "$e2e_scratch" && run_raw "$e2e_scratch/walk_json" --json --recursive tree)
+(cd "$e2e_scratch" &&
+   run_program "$e2e_scratch/walk_report" /ag /v=n /V=a --recursive tree)
+if [ -z "$have_python" ]; then
+  skip recursive_records "python3 is not installed"
+elif python3 - "$e2e_scratch/walk_json/out" "$e2e_scratch/walk_report/out" <<'EOF'
+import json, sys
+records = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+names = [line.rstrip(b"\n").split(b":")[0].decode("ascii")
+         for line in open(sys.argv[2], "rb")]
+errors = [record["error"] for record in records]
+if ([record["file"] for record in records] != names or len(names) != 4 or
+        errors != [None, "not-jpeg", None, "empty"]):
+    print("FAIL recursive_records:",
+          [(record["file"], record["error"]) for record in records],
+          "for", names)
+    sys.exit(1)
+EOF
+then
+  record recursive_records 1
+else
+  record recursive_records 0
+fi
+# A folder that cannot be read: its record at its place.  Root reads every
+# folder, so the program runs as nobody.
+if posix_only unreadable_folder_record "Wine as another user needs a prefix of its own"; then
+  :
+elif [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+  skip unreadable_folder_record "needs root and setpriv to run the program as nobody"
+else
+  mkdir -p "$e2e_scratch/guarded/locked"
+  cp photo1.jpg "$e2e_scratch/guarded/a.jpg"
+  cp photo1.jpg "$e2e_scratch/guarded/locked/b.jpg"
+  chmod 0 "$e2e_scratch/guarded/locked"
+  chmod a+rx "$e2e_scratch" "$e2e_scratch/guarded"
+  { sed 's|"photo1.jpg"|"guarded/a.jpg"|' "$e2e_scratch/photo1.jsonl"
+    missing_record guarded/locked inaccessible アクセス不能; } \
+    >"$e2e_scratch/guarded.jsonl"
+  (cd "$e2e_scratch" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+     "$PIXDIM" --json --recursive guarded </dev/null >guarded.out 2>guarded.err
+   echo $? >guarded.code)
+  if cmp -s "$e2e_scratch/guarded.out" "$e2e_scratch/guarded.jsonl" &&
+     [ "$(cat "$e2e_scratch/guarded.code")" = 2 ]; then
+    record unreadable_folder_record 1
+  else
+    echo "FAIL unreadable_folder_record: $(cat "$e2e_scratch/guarded.code") $(cat "$e2e_scratch/guarded.out")"
+    record unreadable_folder_record 0
+  fi
+  chmod 700 "$e2e_scratch/guarded/locked"
+fi
+
 # ---- The README's examples ----------------------------------------------
 
 # The command lines of the README's section on records, each in a fenced

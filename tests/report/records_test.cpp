@@ -642,6 +642,40 @@ TEST_F(RecordPassTest, LinesThatConvertNoTextAreBuiltOnAnyThread) {
   }
 }
 
+// A folder a walk could not read and an empty name of a list are judged
+// before the pass; their records say it in the words of the report's line.
+TEST_F(RecordPassTest, NamesJudgedBeforeThePassHaveTheReportsWords) {
+  struct Case {
+    ArgumentNote note;
+    std::string text;
+    RecordError error;
+  } cases[] = {
+      {ArgumentNote::unreadableDirectory, dir.makeDirectory("locked"),
+       RecordError::inaccessible},
+      {ArgumentNote::emptyName, "", RecordError::missing},
+  };
+  resultPagerStart(false, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Argument argument = argumentOf(c.text);
+    argument.note = c.note;
+    InspectedArgument file;
+    inspectForRecord(argument, &file);
+    FileRecord record;
+    fillRecord(argument, file, &record);
+    EXPECT_EQ(record.error, c.error);
+    EXPECT_EQ(record.length, -1);
+    ASSERT_NE(record.message, nullptr);
+    CapturedOutput out;
+    printNote(argument, 0);
+    EXPECT_EQ(out.text(), c.text + ":" + record.message + "\n");
+    out.clear();
+    std::string line;
+    EXPECT_EQ(writeRecord(argument, RecordFormat::tsv, file, &line), 1);
+    EXPECT_EQ(tsvFields(out.text())[13], recordErrorKey(c.error));
+  }
+}
+
 TEST_F(RecordPassTest, OptionsAndDirectoriesArePassedOver) {
   std::string folder = dir.makeDirectory("folder.jpg");
   for (const std::string& text : {std::string("/p"), folder}) {
