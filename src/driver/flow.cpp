@@ -64,9 +64,6 @@ int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     Argument& argument = arguments[index];
-    // The platform's start and the wildcard expansion leave the note
-    // unset: the flow sets it, as it sets the option mark.
-    argument.note = ArgumentNote::none;
     // Before the test for options: with the switch character "-" they
     // would be options that mean nothing.
     answerLongOption(argument, programPath);

@@ -122,10 +122,8 @@ const char* textFor(const char* stored, size_t length) {
 
 void setArgument(Argument* made, const char* stored, size_t length,
                  const char* text) {
-  made->stored = stored;
-  made->text = text;
-  made->columns = nameColumns(stored, length, text, strlen(text));
-  made->option = false;
+  *made = Argument{stored, text, nameColumns(stored, length, text, strlen(text)),
+                   false, ArgumentNote::none};
 }
 
 }  // namespace

@@ -34,12 +34,6 @@ extern const bool namesStoredAsTyped;
 // A name as the system stores it: bytes on POSIX, UTF-16 on Windows.
 using NativeString = std::basic_string<NativeChar>;
 
-// One command-line argument in both of its forms.  `stored` is the name as
-// the system stores it, and the only form ever handed to the system: every
-// open, attribute query and directory search takes it as it is.  `text` is
-// its code page 932 text, for what the program's own text rules need
-// (options, widths, fitting, the help screen); a character code page 932
-// lacks shows there as "?".  Both live to the end of the process.
 // What the program found to say of a name before any pass: the line it
 // gets in place of a report.
 enum class ArgumentNote : uint8_t {
@@ -48,6 +42,12 @@ enum class ArgumentNote : uint8_t {
   emptyName,            // an empty name in a --files0-from list
 };
 
+// One command-line argument in both of its forms.  `stored` is the name as
+// the system stores it, and the only form ever handed to the system: every
+// open, attribute query and directory search takes it as it is.  `text` is
+// its code page 932 text, for what the program's own text rules need
+// (options, widths, fitting, the help screen); a character code page 932
+// lacks shows there as "?".  Both live to the end of the process.
 struct Argument {
   const NativeChar* stored;
   const char* text;
