@@ -545,25 +545,57 @@ TEST_F(PagerHintTest, PromptComesBeforeALineOf81BytesNotOf80) {
   // After the measuring pass the hint is the printed line's length, line
   // feed included, and a text of 81 bytes takes two rows.  One row is left
   // on the page: a line of two rows must start the next page, a line of
-  // one row still fits.
+  // one row still fits.  Every kind of line gives its own hint.
   const std::string promptAndErase =
       "(Continue,/All/Quit)\r" + std::string(20, ' ') + "\r";
   std::string photo = dir.write("photo.jpg",
                                 jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 40000, 1));
-  for (const char* options : {"/v", "/rate", "/v=a", "/v=nsp"}) {
+  std::string empty = dir.write("empty.jpg", "");
+  std::string text = dir.write("text.jpg", "plain text");
+  std::string cut = dir.write("cut.jpg", JpegBuilder().soi().jfif().bytes());
+  std::string absent = dir.file("absent.jpg");
+  struct Case {
+    const char* label;
+    const char* options;
+    std::string path;
+    bool sizeOnly;
+    bool asArgument;  // named by its argument (processArgument), else "p.jpg"
+  } cases[] = {
+      {"full line", "/v", photo, false, false},
+      {"percent", "/rate", photo, false, false},
+      {"every column", "/v=a", photo, false, false},
+      {"name, size and percent", "/v=nsp", photo, false, false},
+      {"short line", "/v=ns", photo, true, false},
+      {"empty file", "/V+z", empty, false, false},
+      {"not a JPEG file", "/V+d", text, false, false},
+      {"read failure", "/V", cut, false, false},
+      {"cannot be opened", "/V", absent, false, false},
+      {"missing", "/V", absent, false, true},
+  };
+  for (const Case& c : cases) {
+    auto lineAt = [&c](int32_t width) {
+      if (!c.asArgument) return lineIn(c.path, width);
+      CapturedOutput out;
+      processArgument(c.path.c_str(), width);
+      return out.text();
+    };
+    int32_t nameLength =
+        c.asArgument ? static_cast<int32_t>(c.path.size()) : 5;
     for (int32_t length : {80, 81}) {
-      SCOPED_TRACE(testing::Message() << options << ", length " << length);
+      SCOPED_TRACE(testing::Message() << c.label << ", length " << length);
       settings = Settings{};
-      parseOption(options);
+      parseOption(c.options);
+      settings.sizeOnly = c.sizeOnly;
       columnWidths = ColumnWidths{};
       int32_t measuredName = 0;
-      measureArgument(photo.c_str(), &measuredName);
+      measureArgument(c.path.c_str(), &measuredName);
       finishColumnWidths();
       resultPagerStart(false, 1);
-      int32_t rest = static_cast<int32_t>(lineIn(photo, 10).size()) - 10;
+      int32_t rest = static_cast<int32_t>(lineAt(0).size()) - nameLength;
+      ASSERT_LE(nameLength + rest, 80);
       resultPagerStart(true, 1);
       resultPager.lines = resultPager.rows - 1;
-      std::string out = lineIn(photo, length - rest);
+      std::string out = lineAt(length - rest);
       bool promptFirst = out.compare(0, promptAndErase.size(), promptAndErase) == 0;
       std::string line = out.substr(promptFirst ? promptAndErase.size() : 0);
       EXPECT_EQ(line.find('\n') + 1, static_cast<size_t>(length));
