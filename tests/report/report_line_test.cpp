@@ -170,6 +170,17 @@ TEST_F(ReportLineTest, ShortLinePadsTheNameOnly) {
   EXPECT_EQ(lineOf(file, 13), "photo1.jpg    640x480\n");
 }
 
+TEST_F(ReportLineTest, ArgumentPastTheStackCopyIsFittedAsAnyOther) {
+  // From 256 bytes on the fitted copy of an argument is a heap copy.
+  dir.write("photo1.jpg", jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 1000));
+  std::string argument = dir.path();
+  while (argument.size() + strlen("/photo1.jpg") < 256) argument += "/.";
+  argument += "/photo1.jpg";
+  settings.sizeOnly = true;
+  int32_t width = static_cast<int32_t>(argument.size()) + 2;
+  EXPECT_EQ(lineOf(argument, width), argument + "   640x480\n");
+}
+
 TEST_F(ReportLineTest, OverLongNameKeepsItsLastComponentWhole) {
   std::string name(30, 'n');
   std::string file = dir.write(name + ".jpg", jfifFile(0, 8, 4, 4, 1, 0, 1, 1, 200));
