@@ -1,5 +1,6 @@
-// The two passes over the file arguments, on several threads where there
-// are many files.  Files are read on worker threads; the pager, the column
+// The passes over the file arguments (measuring, printing, and the record
+// pass that prints in its place), on several threads where there are many
+// files.  Files are read on worker threads; the pager, the column
 // widths and every line stay on the calling thread, in argument order, so
 // the output is the same whatever the number of threads.
 
@@ -10,10 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/platform.h"
+#include "report/records.h"
 #include "report/report.h"
 
 namespace {
@@ -144,8 +147,11 @@ bool measureOnThreads(int argumentCount, const Argument* arguments, int threads,
 struct PrintingRun {
   const Argument* arguments;
   int argumentCount;
+  int32_t nameWidth;
+  RecordFormat records;  // none: report lines
   int window;  // runs read ahead of the one being printed
   std::vector<InspectedArgument> slots;  // argument i in slot i % (window x runLength)
+  std::vector<std::string> recordLines;  // beside the slots, for records
   std::vector<char> ready;               // run r in ready[r % window]
   std::mutex lock;
   std::condition_variable runFree, runReady;
@@ -166,16 +172,40 @@ int runCount(const PrintingRun& run) {
   return (run.argumentCount - 1 + runLength - 1) / runLength;
 }
 
+size_t slotIndexOf(const PrintingRun& run, int index) {
+  return static_cast<size_t>(index - 1) % run.slots.size();
+}
+
 InspectedArgument* slotOf(PrintingRun* run, int index) {
-  size_t slots = run->slots.size();
-  return &run->slots[static_cast<size_t>(index - 1) % slots];
+  return &run->slots[slotIndexOf(*run, index)];
+}
+
+// One argument read for its line, a report line or a record, on any
+// thread; a record's line is built there too, where it can be.
+void inspectOne(PrintingRun* run, int index) {
+  const Argument& argument = run->arguments[index];
+  if (run->records == RecordFormat::none) {
+    inspectForReport(argument, slotOf(run, index));
+    return;
+  }
+  inspectForRecord(argument, slotOf(run, index));
+  buildRecordLine(argument, run->records, *slotOf(run, index), true,
+                  &run->recordLines[slotIndexOf(*run, index)]);
+}
+
+// Its line, on the printing thread.
+int printOne(PrintingRun* run, int index) {
+  const Argument& argument = run->arguments[index];
+  if (run->records == RecordFormat::none)
+    return printInspected(argument, run->nameWidth, slotOf(run, index));
+  return writeRecord(argument, run->records, *slotOf(run, index),
+                     &run->recordLines[slotIndexOf(*run, index)]);
 }
 
 void inspectRun(PrintingRun* run, int runIndex) {
   int first = 1 + runIndex * runLength;
   int end = std::min(first + runLength, run->argumentCount);
-  for (int index = first; index < end; ++index)
-    inspectForReport(run->arguments[index], slotOf(run, index));
+  for (int index = first; index < end; ++index) inspectOne(run, index);
 }
 
 bool runClaimable(const PrintingRun& run) {
@@ -239,23 +269,25 @@ void stopRunningPrint() {
   runningPrint = nullptr;
 }
 
-bool printRun(PrintingRun* run, int runIndex, int32_t nameWidth) {
+bool printRun(PrintingRun* run, int runIndex) {
   bool failed = false;
   int first = 1 + runIndex * runLength;
   int end = std::min(first + runLength, run->argumentCount);
   for (int index = first; index < end; ++index)
-    if (printInspected(run->arguments[index], nameWidth, slotOf(run, index)) == 1)
-      failed = true;
+    if (printOne(run, index) == 1) failed = true;
   return failed;
 }
 
 bool printOnThreads(int argumentCount, const Argument* arguments, int threads,
-                    int32_t nameWidth) {
+                    int32_t nameWidth, RecordFormat records) {
   PrintingRun run;
   run.arguments = arguments;
   run.argumentCount = argumentCount;
+  run.nameWidth = nameWidth;
+  run.records = records;
   run.window = threads * windowPerThread;
   run.slots.resize(static_cast<size_t>(run.window * runLength));
+  if (records != RecordFormat::none) run.recordLines.resize(run.slots.size());
   run.ready.assign(static_cast<size_t>(run.window), 0);
   runningPrint = &run;
   setProcessEndHook(stopRunningPrint);
@@ -264,7 +296,7 @@ bool printOnThreads(int argumentCount, const Argument* arguments, int threads,
   bool failed = false;
   for (int runIndex = 0; runIndex < runCount(run); ++runIndex) {
     awaitRun(&run, runIndex);
-    if (printRun(&run, runIndex, nameWidth)) failed = true;
+    if (printRun(&run, runIndex)) failed = true;
     std::lock_guard<std::mutex> held(run.lock);
     run.ready[static_cast<size_t>(runIndex % run.window)] = 0;
     run.printingRun = runIndex + 1;
@@ -294,9 +326,26 @@ bool runPrintingPass(int argumentCount, const Argument* arguments,
                      int32_t nameWidth) {
   int threads = threadsFor(argumentCount - 1);
   if (threads > 1)
-    return printOnThreads(argumentCount, arguments, threads, nameWidth);
+    return printOnThreads(argumentCount, arguments, threads, nameWidth,
+                          RecordFormat::none);
   bool failed = false;
   for (int index = 1; index < argumentCount; ++index)
     if (processArgument(arguments[index], nameWidth) == 1) failed = true;
+  return failed;
+}
+
+bool runRecordPass(int argumentCount, const Argument* arguments,
+                   RecordFormat format) {
+  writeRecordHeader(format);
+  int threads = threadsFor(argumentCount - 1);
+  if (threads > 1)
+    return printOnThreads(argumentCount, arguments, threads, 0, format);
+  bool failed = false;
+  std::string line;
+  for (int index = 1; index < argumentCount; ++index) {
+    InspectedArgument file;
+    inspectForRecord(arguments[index], &file);
+    if (writeRecord(arguments[index], format, file, &line) == 1) failed = true;
+  }
   return failed;
 }
