@@ -238,6 +238,12 @@ const HelpRow longOptionRows[] = {
          "%s --json *.jpg …… ファイルごとに JSON の1行（JSON Lines, UTF-8）\n"},
     {RowKind::named,
          "%s --tsv  *.jpg …… 見出し行とファイルごとのタブ区切りの1行（UTF-8）\n"},
+    {RowKind::text, ""},
+    {RowKind::text, "【フォルダとファイル名の一覧】"},
+    {RowKind::named,
+         "%s --recursive DIR …… フォルダの下の JPEG ファイルをすべて表示\n"},
+    {RowKind::named,
+         "%s --files0-from=FILE …… FILE（- は標準入力）の NUL 区切りの名前も表示\n"},
 };
 
 void writeText(const char* text) {
