@@ -101,6 +101,7 @@ commands=(
   "pixdim (aligned, two passes)|0|$PIXDIM"
   "pixdim /ag (one pass)|0|$PIXDIM /ag"
   "pixdim /v=ns (name and size)|0|$PIXDIM /v=ns"
+  "pixdim --json (records)|0|$PIXDIM --json"
   "jhead -c|0|jhead -c"
   "jpeginfo|0|jpeginfo"
   "file -b|10000|file -b"
@@ -283,6 +284,8 @@ camera_commands=(
   "pixdim /ag (one pass)|$PIXDIM /ag"
   "pixdim on one thread (PIXDIM_JOBS=1)|env PIXDIM_JOBS=1 $PIXDIM"
   "pixdim /ag on one thread|env PIXDIM_JOBS=1 $PIXDIM /ag"
+  "pixdim --json (records)|$PIXDIM --json"
+  "pixdim --json on one thread|env PIXDIM_JOBS=1 $PIXDIM --json"
   "jhead -c|jhead -c"
   "jpeginfo|jpeginfo"
   "floor (stat, open, read 4 KiB, close)|$work/floor"
@@ -314,7 +317,9 @@ echo "$camera_count camera-like files ($(du -sh "$work/camera" | cut -f1)), medi
 echo "file's cached pages dropped before every run"
 printf '%-38s %9s %9s %9s %9s\n' command "warm us" "cold us" "x jhead" "x jhead"
 printf '%-38s %9s %9s %9s %9s\n' "" "per file" "per file" "warm" "cold"
-jhead_index=4
+for ((jhead_index = 0; jhead_index < total; jhead_index++)); do
+  [[ ${camera_commands[$jhead_index]} == "jhead -c|"* ]] && break
+done
 for ((index = 0; index < total; index++)); do
   IFS='|' read -r label _ <<<"${camera_commands[$index]}"
   awk -v label="$label" -v n="$camera_count" \

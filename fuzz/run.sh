@@ -21,7 +21,7 @@ build=build-fuzz
 out=$build/fuzz
 corpus_folder=${PIXDIM_CORPUS:-$PWD/../shared/corpus}
 
-cmake --preset fuzz -DPIXDIM_WERROR=ON >/dev/null
+cmake --preset fuzz-ci >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 
 rm -rf "$out/seeds" "$out/fixtures"

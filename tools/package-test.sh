@@ -11,6 +11,12 @@
 #   932 with CR LF line ends; the Debian package's pixdim.cfg is UTF-8.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# dpkg looks for ldconfig and start-stop-daemon on PATH, and they live in
+# /usr/sbin, which a user's PATH may lack (apt-get adds it for itself).
+case ":$PATH:" in
+  *:/usr/sbin:*) ;;
+  *) export PATH=$PATH:/usr/sbin:/sbin ;;
+esac
 source tools/packages.sh
 need_packages man-db groff-base lintian
 

@@ -16,11 +16,11 @@ need_packages cmake g++ make googletest tmux strace
 # process with exit code 99, which no run of the program expects, and
 # PIXDIM_SANITIZED tells the end-to-end tests to pass over what a
 # sanitized program cannot do (run under ulimit -v).
-cmake --preset sanitize -DPIXDIM_WERROR=ON
+cmake --preset sanitize-ci
 cmake --build --preset sanitize -j"$(nproc)"
 ctest --preset sanitize -j"$(nproc)"
 
 # The same suite with ThreadSanitizer, which the passes' threads need.
-cmake --preset threads -DPIXDIM_WERROR=ON
+cmake --preset threads-ci
 cmake --build --preset threads -j"$(nproc)"
 ctest --preset threads -j"$(nproc)"

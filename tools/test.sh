@@ -11,12 +11,12 @@ need_packages cmake g++ make googletest tmux strace $windows_build_packages $win
 
 echo "== Linux"
 need_locale ja_JP.sjis ja_JP SHIFT_JIS  # the end-to-end tests run in it too
-cmake --preset native -DPIXDIM_WERROR=ON
+cmake --preset native-ci
 cmake --build --preset native -j"$(nproc)"
 ctest --preset native -j"$(nproc)"
 
 echo "== Windows (under Wine)"
 prepare_wine
-cmake --preset windows -DPIXDIM_WERROR=ON
+cmake --preset windows-ci
 cmake --build --preset windows -j"$(nproc)"
 ctest --preset windows -j"$(nproc)"

@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "help/help.h"
 #include "platform/platform.h"
+#include "report/records.h"
 #include "report/report.h"
 #include "settings/settings.h"
 #include "text/text.h"
@@ -27,30 +28,48 @@ bool asksForHelp(const char* argument) {
 }
 
 // "--help" and "--version", where the platform knows them and no file of
-// that name exists, end the process with the help screen or the version.
+// that name exists, end the process with the help screen (and the long
+// options after it) or the version.
 void answerLongOption(const Argument& argument, const StoredPath& programPath) {
   const char* text = argument.text;
   if (!longHelpOptions || text[0] != '-' || text[1] != '-') return;
   bool help = equalText(text, "--help");
   if (!help && !equalText(text, "--version")) return;
   if (queryFileAttributes(argument.stored) != -1) return;
-  if (help) showHelp(programPath, configurationAccess());
+  if (help) showLongHelp(programPath, configurationAccess());
   showVersionLine();
 }
 
+// "--json" and "--tsv", on every platform where no file of that name
+// exists, ask for records in place of the report: the format they ask for,
+// or none.
+RecordFormat recordFormatAskedBy(const Argument& argument) {
+  const char* text = argument.text;
+  if (text[0] != '-' || text[1] != '-') return RecordFormat::none;
+  RecordFormat format = equalText(text, "--json")  ? RecordFormat::json
+                        : equalText(text, "--tsv") ? RecordFormat::tsv
+                                                   : RecordFormat::none;
+  if (format != RecordFormat::none &&
+      queryFileAttributes(argument.stored) != -1)
+    return RecordFormat::none;
+  return format;
+}
+
 // Walks the arguments once: marks the options and applies them (a help
-// request ends the process there), records the options of the file list,
-// and counts the file arguments.
+// request ends the process there), records the options of the file list
+// and the last record format asked for, and counts the file arguments.
 int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
                               const StoredPath& programPath,
-                              FileListing* listing) {
+                              FileListing* listing, RecordFormat* records) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     Argument& argument = arguments[index];
     // Before the test for options: with the switch character "-" they
     // would be options that mean nothing.
     answerLongOption(argument, programPath);
-    if (takeFileListOption(argument, listing)) {
+    RecordFormat asked = recordFormatAskedBy(argument);
+    if (asked != RecordFormat::none) *records = asked;
+    if (asked != RecordFormat::none || takeFileListOption(argument, listing)) {
       argument.option = true;
       continue;
     }
@@ -90,14 +109,18 @@ int runProgram(int argumentCount, Argument* arguments) {
   loadConfigFile(programPath, &settings.switchChar);
 
   FileListing listing;
+  RecordFormat records = RecordFormat::none;
   int fileCount = applyOptionsAndCountFiles(argumentCount, arguments,
-                                            programPath, &listing);
+                                            programPath, &listing, &records);
   // A list of names may hold none, and a folder no file: only a command
   // line without a name asks for the help screen.
   if (fileCount == 0 && listing.namesFrom == nullptr)
     showHelp(programPath, configurationAccess());
   buildFileList(listing, &argumentCount, &arguments);
   fileCount = countFiles(argumentCount, arguments);
+  // Records are for scripts: one pass, no pages, no aligned columns.
+  if (records != RecordFormat::none)
+    return runRecordPass(argumentCount, arguments, records) ? 2 : 0;
 
   resultPagerStart(settings.pauseOutput, 1);
   if (settings.pauseOutput) pagerAfterOutput(80, pagerPrompt);

@@ -230,6 +230,22 @@ const HelpRow exampleRows[] = {
     {RowKind::named, "%s /p- *.jpg …… 画面一時停止あり《既定》\n"},
     {RowKind::named, "%s /? …… 使用方法説明\n"},
 };
+// After the screen, for "--help" alone: the screen stays as "/?" shows it.
+const HelpRow longOptionRows[] = {
+    {RowKind::text, ""},
+    {RowKind::text, "【スクリプト向けの出力】"},
+    {RowKind::named,
+         "%s --json *.jpg …… ファイルごとに JSON の1行（JSON Lines, UTF-8）\n"},
+    {RowKind::named,
+         "%s --tsv  *.jpg …… 見出し行とファイルごとのタブ区切りの1行（UTF-8）\n"},
+    {RowKind::text, ""},
+    {RowKind::text, "【フォルダとファイル名の一覧】"},
+    {RowKind::named,
+         "%s --recursive DIR …… フォルダの下の JPEG ファイルをすべて表示\n"},
+    {RowKind::named,
+         "%s --files0-from=FILE …… FILE（- は標準入力）の NUL 区切りの名前も表示\n"},
+};
+
 void writeText(const char* text) {
   writeBytes(OutputStream::standardOutput, text, strlen(text));
 }
@@ -373,12 +389,10 @@ void showVersionLine() {
   endProcess(0);
 }
 
-void showHelp(const StoredPath& programPath,
-              const ConfigurationAccess& configuration) {
-  helpPagerStart(1);
-  char* baseName = programBaseName(programPath.text.c_str());
-  const char* name = baseName != nullptr ? baseName : productName;
+namespace {
 
+void writeHelpScreen(const StoredPath& programPath, const char* name,
+                     const ConfigurationAccess& configuration) {
   writeBanner();
   writeRows(usageRows, name);
   writeRows(optionRows, name);
@@ -391,7 +405,29 @@ void showHelp(const StoredPath& programPath,
   helpPagerPause(pagerPrompt);
   writeLine("");
   writeRows(exampleRows, name);
+}
 
+// The help screen and, where asked, the rows after it; ends the process.
+[[noreturn]] void showHelpWith(const StoredPath& programPath,
+                               const ConfigurationAccess& configuration,
+                               bool longOptions) {
+  helpPagerStart(1);
+  char* baseName = programBaseName(programPath.text.c_str());
+  const char* name = baseName != nullptr ? baseName : productName;
+  writeHelpScreen(programPath, name, configuration);
+  if (longOptions) writeRows(longOptionRows, name);
   free(baseName);
   endProcess(1);
+}
+
+}  // namespace
+
+void showHelp(const StoredPath& programPath,
+              const ConfigurationAccess& configuration) {
+  showHelpWith(programPath, configuration, false);
+}
+
+void showLongHelp(const StoredPath& programPath,
+                  const ConfigurationAccess& configuration) {
+  showHelpWith(programPath, configuration, true);
 }

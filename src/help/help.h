@@ -26,6 +26,11 @@ struct ConfigurationAccess {
 [[noreturn]] void showHelp(const StoredPath& programPath,
                            const ConfigurationAccess& configuration);
 
+// As showHelp, for the long option "--help": the help screen, then the
+// rows of the long options that ask for records for scripts.
+[[noreturn]] void showLongHelp(const StoredPath& programPath,
+                               const ConfigurationAccess& configuration);
+
 // Writes one line with the program's name and version, "pixdim 1.16", to
 // standard output and ends the process with exit code 0.
 [[noreturn]] void showVersionLine();

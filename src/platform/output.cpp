@@ -51,6 +51,15 @@ void writeBytes(OutputStream stream, const char* bytes, size_t count) {
   if (!isDropped(stream)) noteOutcome(stream, emitBytes(stream, bytes, count));
 }
 
+void writeUtf8(OutputStream stream, const char* bytes, size_t count) {
+  if (count == 0) return;
+  if (std::string* sink = sinkOf(stream)) {
+    sink->append(bytes, count);
+    return;
+  }
+  if (!isDropped(stream)) noteOutcome(stream, emitUtf8(stream, bytes, count));
+}
+
 void writeName(OutputStream stream, const ShownName& name, bool controlsShown) {
   if (name.storedLength == 0) return;
   if (std::string* sink = sinkOf(stream)) {

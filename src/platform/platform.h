@@ -277,6 +277,12 @@ struct ShownName {
 // act on a terminal.  A capture (captureOutput) receives the text.
 void writeName(OutputStream stream, const ShownName& name, bool controlsShown);
 
+// Writes UTF-8 text as it is, whatever the locale or the code page, and
+// every line feed alone, without a carriage return: the records for
+// scripts, the same bytes on every platform.  On a Windows console its
+// characters are shown.  A capture receives the bytes.
+void writeUtf8(OutputStream stream, const char* bytes, size_t count);
+
 // The conversion of the boundary between code page 932 and UTF-8, for
 // tests on every platform: a character the other side lacks becomes "?",
 // and so does every byte that is no character.
@@ -292,6 +298,7 @@ void captureOutput(OutputStream stream, std::string* sink);
 WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count);
 WriteOutcome emitName(OutputStream stream, const ShownName& name,
                       bool controlsShown);
+WriteOutcome emitUtf8(OutputStream stream, const char* bytes, size_t count);
 WriteOutcome emitFlush(OutputStream stream);
 
 #endif  // PIXDIM_PLATFORM_PLATFORM_H_

@@ -1,5 +1,6 @@
 #include "report/columns.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -77,50 +78,41 @@ int deliver(char* out, size_t capacity, const char* text, size_t length) {
   return static_cast<int>(length);
 }
 
-constexpr double tenthsLimit = 9007199254740992.0;  // 2^53
+// The longest "%+.1f" of a double: a sign, 309 digits, the point and a
+// tenth.
+constexpr size_t tenthsTextSize = 320;
 
-// Whether tenthsBefore applies: a finite value below 2^53 in magnitude.
-bool hasExactTenths(double value) { return std::fabs(value) < tenthsLimit; }
+// Writes `text` at `at`; returns the end.
+char* textAt(char* at, const char* text) {
+  size_t length = strlen(text);
+  memcpy(at, text, length);
+  return at + length;
+}
+
+// Writes a value that is not finite at `at` as formatReal spells it:
+// "nan", "inf", "-inf", "+inf" with `showPlus`; returns the end.
+char* nonFiniteAt(char* at, double value, bool showPlus) {
+  if (std::isnan(value)) return textAt(at, "nan");
+  if (value < 0) return textAt(at, "-inf");
+  return textAt(at, showPlus ? "+inf" : "inf");
+}
+
+// Writes "%.1f" (or "%+.1f") of the value at `at` (tenthsTextSize bytes
+// of room) as printf rounds it, values that are not finite as formatReal
+// spells them; returns the end.  std::to_chars with a precision is
+// printf's conversion itself, without its parse of the format.
+char* tenthsAt(char* at, double value, bool showPlus) {
+  if (!std::isfinite(value)) return nonFiniteAt(at, value, showPlus);
+  if (showPlus && !std::signbit(value)) *at++ = '+';
+  return std::to_chars(at, at + tenthsTextSize - 1, value,
+                       std::chars_format::fixed, 1)
+      .ptr;
+}
 
 // Whether wholeNumberBefore applies: a whole number below one million in
 // magnitude, which "%g" prints as its digits alone.
 bool isSmallWholeNumber(double value) {
   return std::fabs(value) < 1e6 && value == std::floor(value);
-}
-
-// Writes "%.1f" (or "%+.1f") of a value that hasExactTenths, exactly as
-// printf rounds it, ending just before `end`; returns where it begins.
-// The value is M x 2^-shift with a 53-bit M (the bits of the double), so
-// ten times it is an exact integer fraction, rounded to the nearest whole
-// tenth with a tie to even; 10 M fits in 64 bits.
-char* tenthsBefore(char* end, double value, bool showPlus) {
-  uint64_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
-  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-  if (biasedExponent != 0)
-    mantissa |= uint64_t{1} << 52;
-  else
-    biasedExponent = 1;  // a subnormal value
-  int shift = 1075 - biasedExponent;  // at least 0 below 2^53
-  uint64_t tenfold = mantissa * 10;
-  uint64_t tenths = 0;
-  if (shift == 0) {
-    tenths = tenfold;
-  } else if (shift < 64) {
-    tenths = tenfold >> shift;
-    uint64_t rest = tenfold & ((uint64_t{1} << shift) - 1);
-    uint64_t half = uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (tenths & 1) != 0)) ++tenths;
-  }  // else ten times the value is below 2^-7 and rounds to 0
-  *--end = static_cast<char>('0' + tenths % 10);
-  *--end = '.';
-  char* first = digitsBefore(end, tenths / 10);
-  if (std::signbit(value))
-    *--first = '-';
-  else if (showPlus)
-    *--first = '+';
-  return first;
 }
 
 // Writes "%g" of a value that isSmallWholeNumber (a negative zero as
@@ -137,13 +129,6 @@ char* bytesBefore(char* end, const char* text, size_t count) {
   return static_cast<char*>(memcpy(end - count, text, count));
 }
 
-int formatTenths(char* out, size_t capacity, double value, bool showPlus) {
-  char text[32];
-  char* end = text + sizeof text;
-  char* first = tenthsBefore(end, value, showPlus);
-  return deliver(out, capacity, first, static_cast<size_t>(end - first));
-}
-
 int formatWholeNumber(char* out, size_t capacity, double value) {
   char text[16];
   char* end = text + sizeof text;
@@ -151,28 +136,22 @@ int formatWholeNumber(char* out, size_t capacity, double value) {
   return deliver(out, capacity, first, static_cast<size_t>(end - first));
 }
 
-
 }  // namespace
 
 int formatReal(char* out, size_t capacity, const char* conversion,
                double value) {
-  int length;
-  if (std::isnan(value)) {
-    length = snprintf(out, capacity, "nan");
-  } else if (std::isinf(value)) {
-    const char* sign =
-        value < 0 ? "-" : (strchr(conversion, '+') != nullptr ? "+" : "");
-    length = snprintf(out, capacity, "%sinf", sign);
-  } else if (hasExactTenths(value) &&
-             (strcmp(conversion, "%.1f") == 0 ||
-              strcmp(conversion, "%+.1f") == 0)) {
-    // The report prints these for every line: no printf parse for them.
-    length = formatTenths(out, capacity, value, conversion[1] == '+');
-  } else if (isSmallWholeNumber(value) && strcmp(conversion, "%g") == 0) {
-    length = formatWholeNumber(out, capacity, value);
-  } else {
-    length = snprintf(out, capacity, conversion, value);
+  bool tenths = strcmp(conversion, "%.1f") == 0;
+  bool signedTenths = strcmp(conversion, "%+.1f") == 0;
+  if (tenths || signedTenths || !std::isfinite(value)) {
+    char text[tenthsTextSize];
+    bool showPlus = strchr(conversion, '+') != nullptr;
+    char* end = tenths || signedTenths ? tenthsAt(text, value, showPlus)
+                                       : nonFiniteAt(text, value, showPlus);
+    return deliver(out, capacity, text, static_cast<size_t>(end - text));
   }
+  if (isSmallWholeNumber(value) && strcmp(conversion, "%g") == 0)
+    return formatWholeNumber(out, capacity, value);
+  int length = snprintf(out, capacity, conversion, value);
   return length < 0 ? 0 : length;
 }
 
@@ -322,26 +301,16 @@ void formatBitsText(char* out, size_t capacity, int32_t bitsPerPixel) {
 
 namespace {
 
-// `prefix`, "%.1f" of the value ("%+.1f" with `showPlus`) and `suffix`,
-// as snprintf would write them (values that are not finite spelled as
-// formatReal spells them).
+// `prefix`, "%.1f" of the value ("%+.1f" with `showPlus`) and `suffix`
+// (each of a few bytes), as snprintf would write them (values that are not
+// finite spelled as formatReal spells them).
 void formatTenthsBetween(char* out, size_t capacity, const char* prefix,
                          double value, bool showPlus, const char* suffix) {
-  if (hasExactTenths(value)) {
-    char text[48];
-    char* end = text + sizeof text;
-    char* first = bytesBefore(end, suffix, strlen(suffix));
-    first = tenthsBefore(first, value, showPlus);
-    first = bytesBefore(first, prefix, strlen(prefix));
-    deliver(out, capacity, first, textLength(first, end));
-  } else if (std::isfinite(value)) {
-    snprintf(out, capacity, showPlus ? "%s%+.1f%s" : "%s%.1f%s", prefix,
-             value, suffix);
-  } else {
-    char spelled[8];
-    formatReal(spelled, sizeof spelled, showPlus ? "%+.1f" : "%.1f", value);
-    joinTexts(out, capacity, prefix, spelled, suffix);
-  }
+  char text[tenthsTextSize + 16];
+  char* end = textAt(text, prefix);
+  end = tenthsAt(end, value, showPlus);
+  end = textAt(end, suffix);
+  deliver(out, capacity, text, textLength(text, end));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The two passes over the file arguments, on several threads where there
-// are many files.  Files are read ahead on the threads of a pool; the
+// The passes over the file arguments (measuring, printing, and the record
+// pass that prints in its place), on several threads where there are many
+// files.  Files are read ahead on the threads of a pool; the
 // pager, the column widths and every line stay on the calling thread,
 // which meets the files in argument order and finishes there whatever a
 // thread reading ahead left to it, so the output is the same whatever the
@@ -12,10 +13,12 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
 
 #include "platform/platform.h"
 #include "pool/pool.h"
+#include "report/records.h"
 #include "report/report.h"
 #include "settings/settings.h"
 
@@ -284,74 +287,127 @@ void measureOnThreads(int argumentCount, const Argument* arguments,
 
 // ---- Printing -------------------------------------------------------------
 
+// What the printing pass writes, lines or records, and how wide the names.
+struct PrintedAs {
+  int32_t nameWidth;
+  RecordFormat records;  // none: report lines
+};
+
+Inspection inspectionFor(const PrintedAs& printed) {
+  return printed.records == RecordFormat::none ? Inspection::forLine
+                                               : Inspection::forRecord;
+}
+
+// The line or the record of an inspected argument, on the calling thread;
+// a record whose line a thread did not build is built here, in
+// `recordLine` (only records need one).
+int printOne(const Argument& argument, const PrintedAs& printed,
+             InspectedArgument* file, std::string* recordLine) {
+  if (printed.records == RecordFormat::none)
+    return printInspected(argument, printed.nameWidth, file);
+  if (file->outOfMemory) fatalStop("%s", outOfMemoryMessage);
+  return writeRecord(argument, printed.records, *file, recordLine);
+}
+
 struct PrintingRun {
   const Argument* arguments;
+  PrintedAs printed;
   std::unique_ptr<InspectedArgument[]> places;
+  std::unique_ptr<std::string[]> recordLines;  // beside the places
   size_t placeCount;
   DescriptorTokens* tokens;
   WorkPool pool;
 };
 
-InspectedArgument* placeOf(PrintingRun* run, int item) {
-  return &run->places[static_cast<size_t>(item) % run->placeCount];
+size_t placeIndex(const PrintingRun& run, int item) {
+  return static_cast<size_t>(item) % run.placeCount;
 }
 
+// Reads one argument ahead, and builds its record's line where a thread
+// can.
 bool inspectAhead(void* context, int item) {
   FatalStopDeferred ahead;
   PrintingRun* run = static_cast<PrintingRun*>(context);
-  int index = item + 1;
-  InspectedArgument* file = placeOf(run, item);
+  const Argument& argument = run->arguments[item + 1];
+  InspectedArgument* file = &run->places[placeIndex(*run, item)];
   file->turnHandle = -1;
   // Kept bytes are memory: they need no descriptor.
-  const KeptBytes* kept = keptFor(index);
+  const KeptBytes* kept = keptFor(item + 1);
+  Inspection purpose = inspectionFor(run->printed);
   if (kept != nullptr) {
-    inspectForReport(run->arguments[index], file, Reading::ahead, kept);
-    return !file->leftToCaller;
+    inspectForReport(argument, file, Reading::ahead, kept, purpose);
+  } else {
+    if (!run->tokens->take()) return false;
+    TokenTaken token{run->tokens};
+    inspectForReport(argument, file, Reading::ahead, nullptr, purpose);
+    token.keptByHandle = file->turnHandle != -1;
   }
-  if (!run->tokens->take()) return false;
-  TokenTaken token{run->tokens};
-  inspectForReport(run->arguments[index], file, Reading::ahead, nullptr);
-  token.keptByHandle = file->turnHandle != -1;
-  return !file->leftToCaller;
+  if (file->leftToCaller) return false;
+  if (run->printed.records != RecordFormat::none)
+    buildRecordLine(argument, run->printed.records, *file, true,
+                    &run->recordLines[placeIndex(*run, item)]);
+  return true;
 }
 
 bool printInOrder(int argumentCount, const Argument* arguments,
-                  int32_t nameWidth) {
+                  const PrintedAs& printed) {
   bool failed = false;
+  std::string recordLine;
   for (int index = 1; index < argumentCount; ++index) {
     InspectedArgument file;
-    inspectForReport(arguments[index], &file, Reading::inOrder, keptFor(index));
-    if (printInspected(arguments[index], nameWidth, &file) == 1) failed = true;
+    inspectForReport(arguments[index], &file, Reading::inOrder, keptFor(index),
+                     inspectionFor(printed));
+    if (printOne(arguments[index], printed, &file, &recordLine) == 1)
+      failed = true;
   }
   return failed;
 }
 
 bool printOnThreads(int argumentCount, const Argument* arguments,
-                    const PassPlan& plan, int32_t nameWidth) {
+                    const PassPlan& plan, const PrintedAs& printed) {
   PrintingRun run;
   run.arguments = arguments;
+  run.printed = printed;
   run.pool.work = inspectAhead;
   run.pool.context = &run;
   DescriptorTokens tokens{plan.tokens};
   run.tokens = &tokens;
   run.places = placesFor<InspectedArgument>(plan.threads);
+  bool records = printed.records != RecordFormat::none;
+  if (records) run.recordLines = placesFor<std::string>(plan.threads);
   run.placeCount = placeCountFor(plan.threads);
   int fileCount = argumentCount - 1;
-  if (!run.places || !startPass(&run.pool, fileCount, plan.threads))
-    return printInOrder(argumentCount, arguments, nameWidth);
+  if (!run.places || (records && !run.recordLines) ||
+      !startPass(&run.pool, fileCount, plan.threads))
+    return printInOrder(argumentCount, arguments, printed);
 
   bool failed = false;
   for (int item = 0; item < fileCount; ++item) {
     int index = item + 1;
-    InspectedArgument* file = placeOf(&run, item);
+    InspectedArgument* file = &run.places[placeIndex(run, item)];
+    std::string* recordLine =
+        records ? &run.recordLines[placeIndex(run, item)] : nullptr;
     if (!awaitItem(&run.pool, item)) {
       bool heldToken = file->turnHandle != -1;
-      finishLeftInspection(arguments[index], file, keptFor(index));
+      finishLeftInspection(arguments[index], file, keptFor(index),
+                           inspectionFor(printed));
       if (heldToken) tokens.giveBack();
+      if (records) recordLine->clear();  // a thread may have begun it
     }
-    if (printInspected(arguments[index], nameWidth, file) == 1) failed = true;
+    if (printOne(arguments[index], printed, file, recordLine) == 1)
+      failed = true;
   }
   endPass(&run.pool);
+  return failed;
+}
+
+bool printAll(int argumentCount, const Argument* arguments,
+              const PrintedAs& printed) {
+  PassPlan plan = planPass(argumentCount - 1);
+  bool failed = plan.threads > 1
+                    ? printOnThreads(argumentCount, arguments, plan, printed)
+                    : printInOrder(argumentCount, arguments, printed);
+  releaseKeptInputs();
   return failed;
 }
 
@@ -388,10 +444,11 @@ void runMeasuringPass(int argumentCount, const Argument* arguments,
 
 bool runPrintingPass(int argumentCount, const Argument* arguments,
                      int32_t nameWidth) {
-  PassPlan plan = planPass(argumentCount - 1);
-  bool failed = plan.threads > 1
-                    ? printOnThreads(argumentCount, arguments, plan, nameWidth)
-                    : printInOrder(argumentCount, arguments, nameWidth);
-  releaseKeptInputs();
-  return failed;
+  return printAll(argumentCount, arguments, {nameWidth, RecordFormat::none});
+}
+
+bool runRecordPass(int argumentCount, const Argument* arguments,
+                   RecordFormat format) {
+  writeRecordHeader(format);
+  return printAll(argumentCount, arguments, {0, format});
 }

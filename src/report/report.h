@@ -81,15 +81,21 @@ struct InspectedArgument {
   bool leftToCaller = false;   // read ahead: the calling thread finishes it
   intptr_t turnHandle = -1;    // left input read in turn, open and unread
 };
+// What a file is inspected for: its report line, which needs the length
+// only where a compression column shows, or its record (records.h), which
+// always has it and does not read an argument with a note.
+enum class Inspection : uint8_t { forLine, forRecord };
 // With `kept`, the bytes that the measuring pass kept of input read in
 // turn are inspected instead of the input, which gave them already.
 void inspectForReport(const Argument& argument, InspectedArgument* file,
                       Reading reading = Reading::inOrder,
-                      const KeptBytes* kept = nullptr);
+                      const KeptBytes* kept = nullptr,
+                      Inspection purpose = Inspection::forLine);
 // On the calling thread: finishes what a thread reading ahead left, as
 // inspectForReport in order would have done.
 void finishLeftInspection(const Argument& argument, InspectedArgument* file,
-                          const KeptBytes* kept);
+                          const KeptBytes* kept,
+                          Inspection purpose = Inspection::forLine);
 // Prints the line; out of memory, it stops the process there instead.
 int printInspected(const Argument& argument, int32_t nameWidth,
                    InspectedArgument* file);

@@ -402,7 +402,10 @@ struct GuardedLine {
   std::vector<char> bytes = std::vector<char>(capacity + guard, '\x55');
   std::vector<char> work = std::vector<char>(1025, '\0');
 
+  // The line's free bytes differ from the guard's, so that a byte moved
+  // past the end shows.
   explicit GuardedLine(const std::string& text) {
+    memset(bytes.data(), '\x33', capacity);
     memcpy(bytes.data(), text.c_str(), text.size() + 1);
   }
   void expand() { expandVariables(bytes.data(), capacity, work.data(), 1023); }

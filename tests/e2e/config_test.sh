@@ -168,6 +168,25 @@ utf8_checks() {
     echo "FAIL utf8_file_$suffix: $(cat "$e2e_scratch/utf8.code") $(cat "$e2e_scratch/utf8.out")"
     record "utf8_file_$suffix" 0
   fi
+  # A file of up to 1 MiB - 1 bytes is converted; from 1 MiB on it is read
+  # as its bytes, in which the variable's name is another.
+  local size expected
+  for size in $((1024 * 1024 - 1)) $((1024 * 1024)); do
+    { printf '%%表示%%\n'; yes '#########' | head -c $((size - 9)); } >"$config"
+    expected=$sizes
+    [ "$size" -lt $((1024 * 1024)) ] || expected=$aligned
+    env 表示=/v=ns "$PIXDIM_PROGRAM" photo1.jpg scan_0002.jpg \
+      </dev/null >"$e2e_scratch/limit.out" 2>&1
+    echo $? >>"$e2e_scratch/limit.out"
+    printf '%s0\n' "$expected" >"$e2e_scratch/limit.expected"
+    if [ "$(wc -c <"$config")" = "$size" ] &&
+       cmp -s "$e2e_scratch/limit.out" "$e2e_scratch/limit.expected"; then
+      record "utf8_file_of_${size}_bytes_$suffix" 1
+    else
+      echo "FAIL utf8_file_of_${size}_bytes_$suffix: $(cat "$e2e_scratch/limit.out")"
+      record "utf8_file_of_${size}_bytes_$suffix" 0
+    fi
+  done
   printf '# 日本語\n/p # 一時停止なし\n/v 表示 \x7f\n' >"$config"
   check "utf8_forbidden_byte_$suffix" 1 - "=${stop_prefix}3行目にバイナリ・データを検出しました。
 " photo1.jpg

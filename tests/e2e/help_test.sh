@@ -85,6 +85,15 @@ with_config_rows() {
   realpath --relative-to="$GOLDEN_DIR" "$file"
 }
 
+# with_long_options NAME GOLDEN: the golden file GOLDEN (relative to
+# golden/) followed by the rows that "--help" adds after the screen, as the
+# golden file NAME in the scratch folder.  Prints NAME as check_help takes it.
+with_long_options() {
+  local file=$e2e_scratch/golden-$1.out
+  cat "$GOLDEN_DIR/$2" "$GOLDEN_DIR/help_long_options.out" >"$file"
+  realpath --relative-to="$GOLDEN_DIR" "$file"
+}
+
 # The per-user file is listed after the file beside the program, both with
 # the switch character in force at the end; alone, it is listed alone.
 user_config=$XDG_CONFIG_HOME/pixdim/pixdim.cfg
@@ -146,14 +155,17 @@ if [ "$PIXDIM_TARGET" = windows ]; then
   check_help long_version_is_a_file "$plain/pixdim$exe_suffix" 2 "=--version:存在せず
 " - --version
 else
-  check_help long_help "$plain/pixdim" 1 help_default.out - --help
-  check_help long_help_after_files "$plain/pixdim" 1 help_default.out - \
+  # The help screen as /? shows it, then the long options for records.
+  long_help=$(with_long_options long_help help_default.out)
+  check_help long_help "$plain/pixdim" 1 "$long_help" - --help
+  check_help long_help_after_files "$plain/pixdim" 1 "$long_help" - \
     missing.jpg --help other.jpg
   check_help long_version "$plain/pixdim" 0 "=pixdim $version
 " - --version
   check_help long_version_renamed "$renamed/imgsize" 0 "=pixdim $version
 " - --version
-  check_help long_help_with_dash_switch "$switch/pixdim" 1 help_switch.out - --help
+  check_help long_help_with_dash_switch "$switch/pixdim" 1 \
+    "$(with_long_options long_help_switch help_switch.out)" - --help
   check_help long_version_with_dash_switch "$switch/pixdim" 0 "=pixdim $version
 " - --version
   # A file of that name is a file, however it is named.

@@ -241,6 +241,18 @@ expect_equal "lines in the file" "$(grep -c 'f[0-9]*\.jpg' "$e2e_scratch/tofile.
 expect_equal "prompts in the file" "$(grep -c 'Continue' "$e2e_scratch/tofile.out")" 0
 end
 
+# ---- Records for scripts never pause, on a terminal too -----------------
+
+for format in --json --tsv; do
+  begin "records $format"
+  start "records$format" 25 "" "$format" $(names 1 100)
+  expect_end 2
+  expect_equal "every record shown" "$(all_rows | grep -c 'missing')" 100
+  no_prompt_left
+  terminal_restored
+  end
+done
+
 # ---- A signal while a prompt waits: the terminal is put back -----------
 
 for signal in INT TERM HUP; do

@@ -30,6 +30,11 @@ check size_only 0 report_size_only.out - \
   /v=ns photo1.jpg scan_0002.jpg exif_72_5dpi.jpg
 check size_only_no_name 0 report_size_only_no_name.out - \
   /v=s photo1.jpg scan_0002.jpg
+# The short line is for the size alone: with any other column the line is
+# the full one, its columns aligned.
+check size_and_colours 0 "=photo1.jpg     640x480 1670万色
+scan_0002.jpg 1024x768    256色
+" - /v=nsc photo1.jpg scan_0002.jpg
 check options_then_files 0 report_options_order.out - \
   /v+c /rate- /v-r photo1.jpg /V+d scan_0002.jpg
 check lone_slash_is_an_option 0 report_single.out - / photo1.jpg

@@ -107,15 +107,19 @@ else
   kanji_files=(kanji/*.jpg)
   # Every allocation there refused, and the first three alone: what a
   # worker would do next (write a message, end the run) then succeeds.
-  for refusals in "" 3; do
-    for jobs in 1 8; do
-      LD_PRELOAD=$PIXDIM_MEMORY_SHIM PIXDIM_REFUSALS=$refusals \
-        PIXDIM_REFUSED_LOG=$e2e_scratch/refused$jobs PIXDIM_JOBS=$jobs \
-        run_program "$e2e_scratch/memory$jobs" /V=a "${kanji_files[@]}"
+  # Records are built on the threads that read, where they can be: there
+  # the allocations are the workers' own.
+  for output in /V=a --json; do
+    for refusals in "" 3; do
+      for jobs in 1 8; do
+        LD_PRELOAD=$PIXDIM_MEMORY_SHIM PIXDIM_REFUSALS=$refusals \
+          PIXDIM_REFUSED_LOG=$e2e_scratch/refused$jobs PIXDIM_JOBS=$jobs \
+          run_program "$e2e_scratch/memory$jobs" "$output" "${kanji_files[@]}"
+      done
+      alike "worker_memory_fails ($output${refusals:+, the first $refusals})" \
+        "$e2e_scratch/memory1" "$e2e_scratch/memory8"
+      echo "     (allocations refused on the workers: $(cat "$e2e_scratch/refused8" 2>/dev/null))"
     done
-    alike "worker_memory_fails${refusals:+ (the first $refusals)}" \
-      "$e2e_scratch/memory1" "$e2e_scratch/memory8"
-    echo "     (allocations refused on the workers: $(cat "$e2e_scratch/refused8" 2>/dev/null))"
   done
 fi
 
@@ -142,7 +146,7 @@ expect_run process_substitutions "$e2e_scratch/substitutions" 0 "=  640x480 24bi
 # /dev/stdin twice among files read on threads, aligned and not: the first
 # gets the file's line, the second what is left of the pipe, on every run.
 around_stdin=("${files[@]:0:40}" /dev/stdin /dev/stdin "${files[@]:40:40}")
-for options in "/V=a" "/V=a /ag"; do
+for options in "/V=a" "/V=a /ag" "--tsv"; do
   # shellcheck disable=SC2086
   cat camera_exif.jpg | PIXDIM_JOBS=1 with_stdin "$e2e_scratch/one/stdin_twice" \
     $options "${around_stdin[@]}"

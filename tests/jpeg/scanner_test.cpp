@@ -370,6 +370,10 @@ std::vector<AppCase> appCases() {
        0, 0},
       {"Adobe alone", JpegBuilder().app(14, "Adobe", std::string(7, '\x01')),
        "Adobe", 0, 0, 0, 0},
+      {"APP15, the last application segment",
+       JpegBuilder().app(15, "Last", "x"), "Last", 0, 0, 0, 0},
+      {"0xF0 (JPG0) is no application segment",
+       JpegBuilder().segment(0xF0, std::string("NotApp\0x", 8)), "", 0, 0, 0, 0},
       {"other APP1 blocks Exif",
        JpegBuilder().app(1, "http://ns.adobe.com/xap/1.0/", "<x/>")
            .exif(exifTiff(300, 2)),
@@ -470,6 +474,25 @@ TEST(ScannerRegression, LongIdentifierIsCutButSkippedByItsFullLength) {
       EXPECT_EQ(inspect(b.bytes(), &info, wantFormat), success);
       EXPECT_EQ(info.width, 640);
       EXPECT_STREQ(info.formatName, wantFormat ? std::string(259, 'B').c_str() : "");
+    }
+  }
+}
+
+TEST(ScannerRegression, IdentifierEndsAtItsOwnLengthAfterALongerOne) {
+  // The walk's identifier buffer is not cleared between files: an
+  // identifier one byte shorter than the kept 259 must not take a byte of
+  // the last file's.
+  for (int n : {0, 1}) {
+    for (size_t length : {257u, 258u, 259u}) {
+      SCOPED_TRACE(testing::Message() << "APP" << n << ", " << length);
+      JpegInfo info;
+      JpegBuilder longer;
+      longer.soi().app(n, std::string(300, 'L')).sof(0, 8, 4, 4, 1);
+      EXPECT_EQ(inspect(longer.bytes(), &info), success);
+      JpegBuilder shorter;
+      shorter.soi().app(n, std::string(length, 'S')).sof(0, 8, 4, 4, 1);
+      EXPECT_EQ(inspect(shorter.bytes(), &info), success);
+      EXPECT_STREQ(info.formatName, std::string(length, 'S').c_str());
     }
   }
 }

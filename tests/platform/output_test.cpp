@@ -83,6 +83,22 @@ TEST(Formatter, LinesLongerThanTheSmallBufferArriveWhole) {
   std::string name(2000, 'n');
   expectSameAsPrintf("%-*s|%d\n", 2100, name.c_str(), 5);
   expectSameAsPrintf("%s%s", name.c_str(), name.c_str());
+  // The format's own text, before and after its conversions.
+  std::string longText(600, 't');
+  expectSameAsPrintf((longText + "%d|%s\n").c_str(), 5, "a.jpg");
+  expectSameAsPrintf(("%s|" + longText).c_str(), "a.jpg");
+}
+
+// A text the C library cannot print either (a wide character that is no
+// character) is written as nothing, and counts nothing.
+TEST(Formatter, TextNoLibraryCanPrintWritesNothing) {
+  const wchar_t noCharacter[] = {static_cast<wchar_t>(0x110000), L'\0'};
+  if (snprintf(nullptr, 0, "%ls", noCharacter) >= 0)
+    GTEST_SKIP() << "this C library prints it";
+  CapturedOutput output;
+  EXPECT_EQ(writeFormatted(OutputStream::standardOutput, "[%ls]", noCharacter),
+            0);
+  EXPECT_EQ(output.text(), "");
 }
 
 }  // namespace

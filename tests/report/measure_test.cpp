@@ -124,6 +124,34 @@ TEST_F(MeasureTest, PercentStopsBeingMeasuredAtSevenBytes) {
   EXPECT_EQ(columnWidths.percentWidth, 7u);
 }
 
+// The file whose own measure brings a compression column to its limit is
+// the last that widens it: compressionLimitReached says so exactly where
+// the column is no longer measured after that file, so that the threaded
+// pass stops asking later files for their lengths there and no sooner.
+TEST_F(MeasureTest, LimitReachedExactlyWhereTheColumnStopsBeingMeasured) {
+  for (bool percent : {false, true}) {
+    for (int measure = 1; measure <= 12; ++measure) {
+      SCOPED_TRACE(testing::Message() << (percent ? "percent " : "fraction ")
+                                      << measure);
+      settings = Settings{};
+      settings.showFraction = !percent;
+      settings.showPercent = percent;
+      columnWidths = ColumnWidths{};
+      FileMeasures file;
+      (percent ? file.percent : file.fraction) = measure;
+      int32_t nameWidth = 0;
+      foldMeasures(file, &nameWidth);
+      CompressionWanted still = compressionStillMeasured();
+      CompressionWanted reached{};
+      bool any = compressionLimitReached(file, &reached);
+      bool stopped = !(percent ? still.percent : still.fraction);
+      EXPECT_EQ(percent ? reached.percent : reached.fraction, stopped);
+      EXPECT_FALSE(percent ? reached.fraction : reached.percent);
+      EXPECT_EQ(any, stopped);
+    }
+  }
+}
+
 TEST_F(MeasureTest, HeightZeroMeasuresSixForBothCompressionColumns) {
   settings.showPercent = true;
   Frame dnl;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,6 +169,17 @@ TEST_F(ReportLineTest, ShortLinePadsTheNameOnly) {
   EXPECT_EQ(line, file + " 640x480\n");
   // A fitted name: the last components that fit in 13 bytes.
   EXPECT_EQ(lineOf(file, 13), "photo1.jpg    640x480\n");
+}
+
+TEST_F(ReportLineTest, ArgumentPastTheStackCopyIsFittedAsAnyOther) {
+  // From 256 bytes on the fitted copy of an argument is a heap copy.
+  dir.write("photo1.jpg", jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 1000));
+  std::string argument = dir.path();
+  while (argument.size() + strlen("/photo1.jpg") < 256) argument += "/.";
+  argument += "/photo1.jpg";
+  settings.sizeOnly = true;
+  int32_t width = static_cast<int32_t>(argument.size()) + 2;
+  EXPECT_EQ(lineOf(argument, width), argument + "   640x480\n");
 }
 
 TEST_F(ReportLineTest, OverLongNameKeepsItsLastComponentWhole) {
@@ -342,21 +355,84 @@ std::vector<double> realSamples() {
   return values;
 }
 
+// realSamples and the cases where one decimal is hard to get right, each
+// with both signs: every hundredth up to 200 (every x.x5 among them, most
+// just below or above their tie) and some far larger ones, the exact binary
+// ties between two tenths (x.25, x.75) up to 2^51 and their neighbours,
+// values that carry into a new digit, every power of ten and of two a
+// double holds and their neighbours (2^53 and far beyond), the subnormal
+// values, and doubles drawn from every bit pattern.
+std::vector<double> tenthsSamples() {
+  std::vector<double> values = realSamples();
+  auto withNeighbours = [&values](double value) {
+    values.push_back(value);
+    values.push_back(std::nextafter(value, HUGE_VAL));
+    values.push_back(std::nextafter(value, -HUGE_VAL));
+  };
+  for (int hundredths = 0; hundredths <= 20000; ++hundredths)
+    values.push_back(hundredths / 100.0);
+  for (double whole : {1e3, 65535.0, 1e6, 4294967295.0, 1e12, 1e15})
+    for (int hundredths = 0; hundredths < 100; ++hundredths)
+      values.push_back(whole + hundredths / 100.0);
+  for (int power = 0; power <= 51; ++power) {
+    double whole = std::ldexp(1.0, power);
+    for (double fraction : {0.25, 0.75, 0.05, 0.95}) {
+      withNeighbours(whole + fraction);
+      withNeighbours(whole - 1 + fraction);
+    }
+  }
+  for (int digits = 1; digits <= 17; ++digits) {
+    double power = std::pow(10.0, digits);
+    for (double below : {0.05, 0.04, 0.06, 0.5, 1.0}) withNeighbours(power - below);
+  }
+  char decimal[16];
+  for (int exponent = -324; exponent <= 308; ++exponent) {
+    snprintf(decimal, sizeof decimal, "1e%d", exponent);
+    withNeighbours(strtod(decimal, nullptr));
+    snprintf(decimal, sizeof decimal, "5e%d", exponent);
+    withNeighbours(strtod(decimal, nullptr));
+  }
+  for (int exponent = -1074; exponent <= 1023; ++exponent)
+    withNeighbours(std::ldexp(1.0, exponent));
+  for (double edge : {9007199254740993.0, 18014398509481985.0, 1e22, 1e23,
+                      9223372036854775807.0, 18446744073709551615.0,
+                      DBL_MAX, DBL_MIN, DBL_TRUE_MIN, DBL_MIN - DBL_TRUE_MIN})
+    withNeighbours(edge);
+  uint64_t state = 0x2545F4914F6CDD1Du;
+  for (int index = 0; index < 20000; ++index) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double value;
+    memcpy(&value, &state, sizeof value);
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  for (size_t index = 0, count = values.size(); index < count; ++index)
+    values.push_back(-values[index]);
+  return values;
+}
+
 TEST(FormatReal, FiniteValuesAsPrintfPrintsThem) {
   char out[400], expected[400];
-  for (const char* conversion : {"%.1f", "%+.1f", "%g"}) {
-    for (double value : realSamples()) {
+  for (const char* conversion : {"%.1f", "%+.1f"}) {
+    for (double value : tenthsSamples()) {
       snprintf(expected, sizeof expected, conversion, value);
       int length = formatReal(out, sizeof out, conversion, value);
       ASSERT_STREQ(out, expected) << conversion << " of " << value;
       ASSERT_EQ(length, static_cast<int>(strlen(expected)));
     }
   }
+  for (double value : realSamples()) {
+    snprintf(expected, sizeof expected, "%g", value);
+    int length = formatReal(out, sizeof out, "%g", value);
+    ASSERT_STREQ(out, expected) << "%g of " << value;
+    ASSERT_EQ(length, static_cast<int>(strlen(expected)));
+  }
 }
 
 TEST(ColumnTexts, CompressionAndResolutionTextsAsPrintfPrintsThem) {
   char out[400], expected[400];
-  for (double value : realSamples()) {
+  for (double value : tenthsSamples()) {
     formatFractionText(out, sizeof out, value);
     snprintf(expected, sizeof expected, " 1/%.1f", value);
     ASSERT_STREQ(out, expected) << value;
@@ -430,6 +506,24 @@ TEST(FormatReal, NonFiniteValuesHaveOneSpelling) {
   }
 }
 
+TEST(ColumnTexts, NonFiniteValuesHaveOneSpelling) {
+  struct Case {
+    double value;
+    const char* fraction;
+    const char* percent;
+  } cases[] = {{INFINITY, " 1/inf", " +inf%"},
+               {-INFINITY, " 1/-inf", " -inf%"},
+               {NAN, " 1/nan", " nan%"},
+               {-NAN, " 1/nan", " nan%"}};
+  char out[32];
+  for (const Case& c : cases) {
+    formatFractionText(out, sizeof out, c.value);
+    EXPECT_STREQ(out, c.fraction) << c.value;
+    formatPercentText(out, sizeof out, c.value);
+    EXPECT_STREQ(out, c.percent) << c.value;
+  }
+}
+
 }  // namespace
 
 // ---- The line's rows, announced to the pager --------------------------
@@ -463,25 +557,57 @@ TEST_F(PagerHintTest, PromptComesBeforeALineOf81BytesNotOf80) {
   // After the measuring pass the hint is the printed line's length, line
   // feed included, and a text of 81 bytes takes two rows.  One row is left
   // on the page: a line of two rows must start the next page, a line of
-  // one row still fits.
+  // one row still fits.  Every kind of line gives its own hint.
   const std::string promptAndErase =
       "(Continue,/All/Quit)\r" + std::string(20, ' ') + "\r";
   std::string photo = dir.write("photo.jpg",
                                 jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 40000, 1));
-  for (const char* options : {"/v", "/rate", "/v=a", "/v=nsp"}) {
+  std::string empty = dir.write("empty.jpg", "");
+  std::string text = dir.write("text.jpg", "plain text");
+  std::string cut = dir.write("cut.jpg", JpegBuilder().soi().jfif().bytes());
+  std::string absent = dir.file("absent.jpg");
+  struct Case {
+    const char* label;
+    const char* options;
+    std::string path;
+    bool sizeOnly;
+    bool asArgument;  // named by its argument (processArgument), else "p.jpg"
+  } cases[] = {
+      {"full line", "/v", photo, false, false},
+      {"percent", "/rate", photo, false, false},
+      {"every column", "/v=a", photo, false, false},
+      {"name, size and percent", "/v=nsp", photo, false, false},
+      {"short line", "/v=ns", photo, true, false},
+      {"empty file", "/V+z", empty, false, false},
+      {"not a JPEG file", "/V+d", text, false, false},
+      {"read failure", "/V", cut, false, false},
+      {"cannot be opened", "/V", absent, false, false},
+      {"missing", "/V", absent, false, true},
+  };
+  for (const Case& c : cases) {
+    auto lineAt = [&c](int32_t width) {
+      if (!c.asArgument) return lineIn(c.path, width);
+      CapturedOutput out;
+      processArgument(argumentOf(c.path), width);
+      return out.text();
+    };
+    int32_t nameLength =
+        c.asArgument ? static_cast<int32_t>(c.path.size()) : 5;
     for (int32_t length : {80, 81}) {
-      SCOPED_TRACE(testing::Message() << options << ", length " << length);
+      SCOPED_TRACE(testing::Message() << c.label << ", length " << length);
       settings = Settings{};
-      parseOption(options);
+      parseOption(c.options);
+      settings.sizeOnly = c.sizeOnly;
       columnWidths = ColumnWidths{};
       int32_t measuredName = 0;
-      measureArgument(argumentOf(photo), &measuredName);
+      measureArgument(argumentOf(c.path), &measuredName);
       finishColumnWidths();
       resultPagerStart(false, 1);
-      int32_t rest = static_cast<int32_t>(lineIn(photo, 10).size()) - 10;
+      int32_t rest = static_cast<int32_t>(lineAt(0).size()) - nameLength;
+      ASSERT_LE(nameLength + rest, 80);
       resultPagerStart(true, 1);
       resultPager.lines = resultPager.rows - 1;
-      std::string out = lineIn(photo, length - rest);
+      std::string out = lineAt(length - rest);
       bool promptFirst = out.compare(0, promptAndErase.size(), promptAndErase) == 0;
       std::string line = out.substr(promptFirst ? promptAndErase.size() : 0);
       EXPECT_EQ(line.find('\n') + 1, static_cast<size_t>(length));

@@ -1,0 +1,450 @@
+// Records for scripts: one JSON line or one tab-separated line per file.
+
+#include "report/records.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "report/columns.h"
+#include "report/report.h"
+
+RecordError recordErrorOf(ScanStatus status) {
+  if (status == success) return RecordError::none;
+  if (status == emptyFile) return RecordError::empty;
+  if (status == foreignFile) return RecordError::notJpeg;
+  return RecordError::unreadable;
+}
+
+const char* recordMessageOf(RecordError error, ScanStatus status) {
+  // As the report's warning lines spell them.
+  switch (error) {
+    case RecordError::none:
+      return nullptr;
+    case RecordError::missing:
+      return "存在せず";
+    case RecordError::inaccessible:
+      return "アクセス不能";
+    default:
+      return statusMessage(status);
+  }
+}
+
+const char* recordErrorKey(RecordError error) {
+  switch (error) {
+    case RecordError::none:
+      return nullptr;
+    case RecordError::missing:
+      return "missing";
+    case RecordError::inaccessible:
+      return "inaccessible";
+    case RecordError::unreadable:
+      return "unreadable";
+    case RecordError::empty:
+      return "empty";
+    case RecordError::notJpeg:
+      return "not-jpeg";
+  }
+  return nullptr;
+}
+
+namespace {
+
+constexpr size_t realTextCapacity = 64;
+
+// Writes the text of appendShortestReal into `text`; returns its length.
+size_t spellShortestReal(char* text, double value) {
+  // Plain notation where JavaScript's number texts use it, which is where
+  // it stays short enough to read.
+  double magnitude = std::fabs(value);
+  std::chars_format notation =
+      magnitude == 0 || (magnitude >= 1e-7 && magnitude < 1e21)
+          ? std::chars_format::fixed
+          : std::chars_format::scientific;
+  std::to_chars_result written =
+      std::to_chars(text, text + realTextCapacity, value, notation);
+  return static_cast<size_t>(written.ptr - text);
+}
+
+}  // namespace
+
+void appendShortestReal(std::string* out, double value) {
+  char text[realTextCapacity];
+  out->append(text, spellShortestReal(text, value));
+}
+
+namespace {
+
+// ---- Texts ------------------------------------------------------------
+
+// The length of the UTF-8 character that begins at `at`, or 0 where the
+// byte there begins none (a stray continuation byte, an overlong form, a
+// surrogate, a code point beyond U+10FFFF, a character cut short).
+size_t utf8CharacterLength(const unsigned char* at, const unsigned char* end) {
+  unsigned char lead = at[0];
+  if (lead < 0x80) return 1;
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (static_cast<size_t>(end - at) < length) return 0;
+  if (at[1] < low || at[1] > high) return 0;
+  for (size_t index = 2; index < length; ++index)
+    if (at[index] < 0x80 || at[index] > 0xBF) return 0;
+  return length;
+}
+
+bool isUtf8(const std::string& text) {
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = at + text.size();
+  while (at < end) {
+    size_t length = utf8CharacterLength(at, end);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+enum class Escaping { json, tsv };
+
+// Appends one single-byte character escaped as `escaping` asks: the four
+// of TSV, and for JSON the quote and every control character too.
+void appendEscapedAscii(std::string* out, unsigned char byte,
+                        Escaping escaping) {
+  bool json = escaping == Escaping::json;
+  switch (byte) {
+    case '\\': out->append("\\\\"); return;
+    case '\t': out->append("\\t"); return;
+    case '\n': out->append("\\n"); return;
+    case '\r': out->append("\\r"); return;
+    case '"':
+      if (json) {
+        out->append("\\\"");
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  if (json && byte < 0x20) {
+    static const char hexDigits[] = "0123456789abcdef";
+    char code[] = {'\\', 'u', '0', '0', hexDigits[byte >> 4],
+                   hexDigits[byte & 15]};
+    out->append(code, sizeof code);
+  } else {
+    out->push_back(static_cast<char>(byte));
+  }
+}
+
+// Appends UTF-8 text escaped as `escaping` asks; each byte that begins no
+// character becomes U+FFFD, so the result is UTF-8 whatever the bytes.
+void appendEscapedUtf8(std::string* out, const char* text, size_t count,
+                       Escaping escaping) {
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = at + count;
+  while (at < end) {
+    size_t length = utf8CharacterLength(at, end);
+    if (length == 1) {
+      appendEscapedAscii(out, *at, escaping);
+      ++at;
+    } else if (length == 0) {
+      out->append("\xEF\xBF\xBD");
+      ++at;
+    } else {
+      out->append(reinterpret_cast<const char*>(at), length);
+      at += length;
+    }
+  }
+}
+
+bool isAscii(const char* text) {
+  for (; *text != '\0'; ++text)
+    if (static_cast<unsigned char>(*text) >= 0x80) return false;
+  return true;
+}
+
+void appendHex(std::string* out, const std::string& bytes) {
+  static const char hexDigits[] = "0123456789abcdef";
+  for (char byte : bytes) {
+    unsigned char value = static_cast<unsigned char>(byte);
+    out->push_back(hexDigits[value >> 4]);
+    out->push_back(hexDigits[value & 15]);
+  }
+}
+
+// ---- The values of a record -------------------------------------------
+
+// One value of a record: null, a number's text, a UTF-8 text or a code
+// page 932 text.
+struct Value {
+  enum Kind : uint8_t { null, number, utf8, programText };
+  Kind kind = null;
+  const char* text = nullptr;
+  size_t length = 0;
+  char spelled[realTextCapacity];  // a number's own text
+};
+
+// The values in the order of the tab-separated columns.
+enum Column {
+  fileColumn,
+  bytesColumn,
+  widthColumn,
+  heightColumn,
+  bitsColumn,
+  xDensityColumn,
+  yDensityColumn,
+  densityUnitColumn,
+  ratioColumn,
+  sofColumn,
+  processColumn,
+  formatColumn,
+  versionColumn,
+  errorColumn,
+  messageColumn,
+  columnCount
+};
+
+const char* const columnKeys[columnCount] = {
+    "file",      "bytes",     "width",        "height", "bits",
+    "x_density", "y_density", "density_unit", "ratio",  "sof",
+    "process",   "format",    "version",      "error",  "message"};
+
+void setText(Value* value, Value::Kind kind, const char* text, size_t length) {
+  value->kind = kind;
+  value->text = text;
+  value->length = length;
+}
+
+void setText(Value* value, Value::Kind kind, const char* text) {
+  setText(value, kind, text, strlen(text));
+}
+
+void setInteger(Value* value, int64_t number) {
+  char* end = value->spelled + sizeof value->spelled;
+  std::to_chars_result written = std::to_chars(value->spelled, end, number);
+  setText(value, Value::number, value->spelled,
+          static_cast<size_t>(written.ptr - value->spelled));
+}
+
+// Leaves a value that is not finite null.
+void setReal(Value* value, double number) {
+  if (!std::isfinite(number)) return;
+  setText(value, Value::number, value->spelled,
+          spellShortestReal(value->spelled, number));
+}
+
+void setDensity(Value* values, const JpegInfo& info) {
+  double x = info.xResolution, y = info.yResolution;
+  if ((x == 0 && y == 0) || !std::isfinite(x) || !std::isfinite(y)) return;
+  setReal(&values[xDensityColumn], x);
+  setReal(&values[yDensityColumn], y);
+  Value* unit = &values[densityUnitColumn];
+  if (info.resolutionUnit == 1) setText(unit, Value::utf8, "dpi");
+  if (info.resolutionUnit == 2) setText(unit, Value::utf8, "dpc");
+}
+
+void setImageValues(Value* values, const FileRecord& record) {
+  const JpegInfo& info = record.info;
+  setInteger(&values[widthColumn], info.width);
+  setInteger(&values[heightColumn], info.height);
+  setInteger(&values[bitsColumn], info.bitsPerPixel);
+  setDensity(values, info);
+  if (record.length > 0)
+    setReal(&values[ratioColumn],
+            fractionValue(rawSize(info), static_cast<double>(record.length)));
+  setInteger(&values[sofColumn], info.processType);
+  const char* label = processTypeLabel(info.processType);
+  if (*label != '\0') setText(&values[processColumn], Value::utf8, label + 1);
+  if (info.formatName[0] != '\0')
+    setText(&values[formatColumn], Value::programText, info.formatName);
+  if (info.versionMajor != 0) {
+    Value* version = &values[versionColumn];
+    formatVersionText(version->spelled, sizeof version->spelled,
+                      info.versionMajor, info.versionMinor);
+    setText(version, Value::utf8, version->spelled);
+  }
+}
+
+void setValues(Value* values, const FileRecord& record) {
+  setText(&values[fileColumn], Value::utf8, record.name.data(),
+          record.name.size());
+  if (record.length >= 0) setInteger(&values[bytesColumn], record.length);
+  if (record.error == RecordError::none) {
+    setImageValues(values, record);
+    return;
+  }
+  setText(&values[errorColumn], Value::utf8, recordErrorKey(record.error));
+  if (record.message != nullptr)
+    setText(&values[messageColumn], Value::programText, record.message);
+}
+
+// Appends a text value escaped, a code page 932 one in UTF-8.
+void appendTextOf(std::string* out, const Value& value, Escaping escaping) {
+  if (value.kind == Value::programText && !isAscii(value.text)) {
+    std::string utf8 = utf8FromProgramText(value.text);
+    appendEscapedUtf8(out, utf8.data(), utf8.size(), escaping);
+    return;
+  }
+  appendEscapedUtf8(out, value.text, value.length, escaping);
+}
+
+void appendJsonValue(std::string* out, const Value& value) {
+  if (value.kind == Value::null) {
+    out->append("null");
+  } else if (value.kind == Value::number) {
+    out->append(value.text, value.length);
+  } else {
+    out->push_back('"');
+    appendTextOf(out, value, Escaping::json);
+    out->push_back('"');
+  }
+}
+
+void appendJsonKey(std::string* out, const char* key) {
+  out->push_back('"');
+  out->append(key);
+  out->append("\":");
+}
+
+}  // namespace
+
+bool recordNeedsConversion(const FileRecord& record) {
+  if (record.message != nullptr && !isAscii(record.message)) return true;
+  return record.error == RecordError::none && !isAscii(record.info.formatName);
+}
+
+void appendJsonRecord(std::string* out, const FileRecord& record) {
+  Value values[columnCount];
+  setValues(values, record);
+  out->push_back('{');
+  for (int column = 0; column < columnCount; ++column) {
+    if (column != 0) out->push_back(',');
+    if (column == xDensityColumn) {
+      appendJsonKey(out, "density");
+      if (values[xDensityColumn].kind == Value::null) {
+        out->append("null");
+      } else {
+        out->append("{\"x\":");
+        appendJsonValue(out, values[xDensityColumn]);
+        out->append(",\"y\":");
+        appendJsonValue(out, values[yDensityColumn]);
+        out->append(",\"unit\":");
+        appendJsonValue(out, values[densityUnitColumn]);
+        out->push_back('}');
+      }
+      column = densityUnitColumn;
+      continue;
+    }
+    appendJsonKey(out, columnKeys[column]);
+    appendJsonValue(out, values[column]);
+  }
+  if (!isUtf8(record.name)) {
+    out->append(",\"file_bytes\":\"");
+    appendHex(out, record.name);
+    out->push_back('"');
+  }
+  out->append("}\n");
+}
+
+void appendTsvHeader(std::string* out) {
+  for (int column = 0; column < columnCount; ++column) {
+    if (column != 0) out->push_back('\t');
+    out->append(columnKeys[column]);
+  }
+  out->push_back('\n');
+}
+
+void appendTsvRecord(std::string* out, const FileRecord& record) {
+  Value values[columnCount];
+  setValues(values, record);
+  for (int column = 0; column < columnCount; ++column) {
+    if (column != 0) out->push_back('\t');
+    const Value& value = values[column];
+    if (value.kind == Value::number)
+      out->append(value.text, value.length);
+    else if (value.kind != Value::null)
+      appendTextOf(out, value, Escaping::tsv);
+  }
+  out->push_back('\n');
+}
+
+void utf8OfStoredName(const char* stored, std::string* utf8) {
+  utf8->assign(stored);
+}
+
+namespace {
+
+void appendCodePoint(std::string* out, uint32_t code) {
+  if (code < 0x80) {
+    out->push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | code >> 6));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | code >> 12));
+    out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | code >> 18));
+    out->push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+bool isHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+void utf8OfStoredName(const wchar_t* stored, std::string* utf8) {
+  utf8->clear();
+  for (; *stored != 0; ++stored) {
+    uint32_t unit = static_cast<uint32_t>(*stored);
+    uint32_t next = static_cast<uint32_t>(stored[1]);
+    if (isHighSurrogate(unit) && isLowSurrogate(next)) {
+      uint32_t code = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
+      appendCodePoint(utf8, code);
+      ++stored;
+    } else {
+      appendCodePoint(utf8, unit <= 0x10FFFF ? unit : 0xFFFD);
+    }
+  }
+}
+
+void fillRecord(const Argument& argument, const InspectedArgument& file,
+                FileRecord* record) {
+  utf8OfStoredName(argument.stored, &record->name);
+  if (argument.note != ArgumentNote::none) {
+    // As the report's lines of notes spell them.
+    bool folder = argument.note == ArgumentNote::unreadableDirectory;
+    record->length = -1;
+    record->error = folder ? RecordError::inaccessible : RecordError::missing;
+    record->message = folder ? "アクセス不能" : "空のファイル名";
+    return;
+  }
+  bool hasLength = file.opened && std::isfinite(file.length) &&
+                   file.length >= 0;
+  record->length = hasLength ? static_cast<int64_t>(file.length) : -1;
+  if (file.attributes == -1)
+    record->error = RecordError::missing;
+  else if (!file.opened)
+    record->error = RecordError::inaccessible;
+  else
+    record->error = recordErrorOf(file.status);
+  record->message = recordMessageOf(record->error, file.status);
+  record->info = file.info;
+}

@@ -1,0 +1,144 @@
+// Records for scripts: what one file argument yields, as one JSON line
+// (JSON Lines) or one tab-separated line, every fact at full precision,
+// and the pass that writes them in place of the report.
+//
+// Apart from the pass at the end, these functions only build text: they
+// read nothing, print nothing and keep no state.  Every record text is
+// UTF-8 and ends with a line feed.
+#ifndef PIXDIM_REPORT_RECORDS_H_
+#define PIXDIM_REPORT_RECORDS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "jpeg/jpeg.h"
+#include "platform/platform.h"
+#include "report/report.h"
+
+// Why a file argument gave no facts; `none` for a reported file.
+enum class RecordError : uint8_t {
+  none,
+  missing,       // no such path
+  inaccessible,  // it exists and cannot be opened
+  unreadable,    // the header cannot be read up to its frame
+  empty,         // nothing to read
+  notJpeg,       // no JPEG start-of-image
+};
+
+// What one file argument yields.
+struct FileRecord {
+  // The name as stored, as bytes: UTF-8 where it is text.  A name that is
+  // not valid UTF-8 shows each byte that is no character as U+FFFD and
+  // also gets its bytes in hex ("file_bytes").
+  std::string name;
+  int64_t length = -1;  // the file's length in bytes; -1 where none is known
+  RecordError error = RecordError::none;
+  // The warning text the report shows, in code page 932 (a constant that
+  // outlives the record); null for a reported file.
+  const char* message = nullptr;
+  // With `none`: what inspectJpeg found, formatName in code page 932 as it
+  // stands in the file.  Not read otherwise.
+  JpegInfo info = {};
+};
+
+// The error kind of an inspection that ended with `status`: empty for
+// emptyFile, notJpeg for foreignFile, unreadable for every other status
+// but success, which is none.
+RecordError recordErrorOf(ScanStatus status);
+
+// The warning text of the report for an error kind, in code page 932:
+// "存在せず" for missing, "アクセス不能" for inaccessible, statusMessage of
+// `status` for the kinds an inspection ends with; null for none.
+const char* recordMessageOf(RecordError error, ScanStatus status);
+
+// The key text of an error kind ("missing", "inaccessible", "unreadable",
+// "empty", "not-jpeg"); null for none.
+const char* recordErrorKey(RecordError error);
+
+// Appends the JSON object of `record` on one line: the keys file, bytes,
+// width, height, bits, density ({"x", "y", "unit"} or null), ratio, sof,
+// process, format, version, error, message in this order, every one
+// present, and file_bytes last for a name that is not valid UTF-8.  The
+// image keys are null for a record with an error; numbers that are not
+// finite are null.  Texts beyond ASCII in the record's code page 932
+// fields go through utf8FromProgramText, so calls must come from one
+// thread at a time.
+void appendJsonRecord(std::string* out, const FileRecord& record);
+
+// Appends the tab-separated header line: the keys of the JSON object, the
+// density as x_density, y_density and density_unit, without file_bytes.
+void appendTsvHeader(std::string* out);
+
+// Appends the tab-separated line of `record`, its fields as the JSON
+// values are with null as the empty field, and in every field "\", tab,
+// line feed and carriage return written as "\\", "\t", "\n" and "\r", so
+// that a line is always one record.  Calls as for appendJsonRecord.
+void appendTsvRecord(std::string* out, const FileRecord& record);
+
+// Appends the shortest decimal text that reads back as the same finite
+// double, in plain notation from 1e-7 up to below 1e21 in magnitude
+// ("72", "72.5", "0.3333333333333333", "100000") and in exponent notation
+// beyond ("1e+21", "5e-324").
+void appendShortestReal(std::string* out, double value);
+
+// ---- From an argument to its record -----------------------------------
+
+// Sets `utf8` to the UTF-8 form of a stored name.  POSIX names are bytes
+// and stay as they are, UTF-8 or not.  Windows names are UTF-16: a
+// surrogate without its pair, which no UTF-8 spells, becomes the three
+// bytes its code would take, so that the record shows the name's bytes.
+void utf8OfStoredName(const char* stored, std::string* utf8);
+void utf8OfStoredName(const wchar_t* stored, std::string* utf8);
+
+// The record of an argument that inspectForRecord read and did not pass
+// over: missing where no path was found, inaccessible where the file did
+// not open, else the error kind of its status; the length where the file
+// has one.  An argument with a note has the report's words for it:
+// inaccessible, "アクセス不能", for a folder a walk could not read; missing,
+// "空のファイル名", for an empty name of a list.
+void fillRecord(const Argument& argument, const InspectedArgument& file,
+                FileRecord* record);
+
+// ---- The record pass ----------------------------------------------------
+
+// What the run writes: the report, or records in one of their formats.
+enum class RecordFormat : uint8_t { none, json, tsv };
+
+// Reads one argument for its record, as inspectForReport reads it for its
+// line, the format name and the file's length always included; an
+// argument with a note is not read.  Read ahead, it leaves what
+// inspectForReport leaves to the calling thread.
+void inspectForRecord(const Argument& argument, InspectedArgument* file,
+                      Reading reading = Reading::inOrder);
+
+// Whether a record holds code page 932 text beyond ASCII (a warning text,
+// a format name), which the appending functions convert.
+bool recordNeedsConversion(const FileRecord& record);
+
+// Sets `line` to the record line, in `format`, of an argument that
+// inspectForRecord read; the empty text for an option or a directory.
+// With `anyThread` a line that needs conversion is left empty, for
+// writeRecord to build, so that the reading threads can build all others.
+void buildRecordLine(const Argument& argument, RecordFormat format,
+                     const InspectedArgument& file, bool anyThread,
+                     std::string* line);
+
+// Writes the record of an argument that inspectForRecord read to standard
+// output: `line`, or where buildRecordLine left it empty the line built
+// here; then empties `line`.  Returns argumentSkipped for an option or a
+// directory (no record), 1 for a file with an error, 0 otherwise.  Only
+// the thread that writes all records calls it.
+int writeRecord(const Argument& argument, RecordFormat format,
+                const InspectedArgument& file, std::string* line);
+
+// The header line of `format` (TSV only) to standard output.
+void writeRecordHeader(RecordFormat format);
+
+// The run of a program asked for records: the header, then the record of
+// every argument from index 1 on, in argument order, written as the files
+// are read, on several threads where there are many, as runPrintingPass
+// reads them.  Returns whether a file failed.
+bool runRecordPass(int argumentCount, const Argument* arguments,
+                   RecordFormat format);
+
+#endif  // PIXDIM_REPORT_RECORDS_H_
