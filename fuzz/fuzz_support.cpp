@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "support/jpeg_builder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +14,12 @@ void require(bool condition, const char* what) {
 
 FuzzReader::FuzzReader(const uint8_t* data, size_t size, int64_t failsFrom)
     : bytes(reinterpret_cast<const char*>(data), size) {
-  openMemoryReader(&reader, bytes.data(), bytes.size(), failsFrom);
+  openFailingReader(&reader, bytes, failsFrom);
 }
 
 FuzzReader::FuzzReader(const std::string& content, int64_t failsFrom)
     : bytes(content) {
-  openMemoryReader(&reader, bytes.data(), bytes.size(), failsFrom);
+  openFailingReader(&reader, bytes, failsFrom);
 }
 
 std::string textUpToZero(const uint8_t* data, size_t size) {

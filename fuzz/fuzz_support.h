@@ -11,7 +11,7 @@
 
 // The program's own reader at offset 0 over a copy of the input, as the
 // unit tests read memory.  With failsFrom >= 0, reads from that offset on
-// fail as a failing disk's do.  It converts to the ByteReader* that the
+// fail as a failing disk's do (openFailingReader of the tests' support).  It converts to the ByteReader* that the
 // functions under test take.
 struct FuzzReader {
   FuzzReader(const uint8_t* data, size_t size, int64_t failsFrom = -1);

@@ -173,8 +173,7 @@ bool openConfigText(const NativeChar* path, ByteReader* reader,
   std::string converted;
   if (programTextOfConfiguration(text->data(), text->size(), &converted))
     text->swap(converted);
-  openMemoryReader(reader, text->data(), text->size(),
-                   failed ? static_cast<int64_t>(text->size()) : -1);
+  openMemoryReader(reader, text->data(), text->size(), failed);
   return true;
 }
 

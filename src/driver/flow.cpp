@@ -133,12 +133,12 @@ int runProgram(int argumentCount, Argument* arguments) {
     if (nameWidth > nameWidthCap) nameWidth = nameWidthCap;
   }
 
-  bool failed = false;
   if (!settings.sizeOnly && settings.alignColumns)
-    failed = runMeasuringPass(argumentCount, arguments, &nameWidth);
+    runMeasuringPass(argumentCount, arguments, &nameWidth);
   if (nameWidth > nameWidthCap) nameWidth = nameWidthCap;
   finishColumnWidths();
 
-  if (runPrintingPass(argumentCount, arguments, nameWidth)) failed = true;
-  return failed ? 2 : 0;
+  // The report is what counts: a file that failed only while it was
+  // measured (rewritten between the passes) got its line.
+  return runPrintingPass(argumentCount, arguments, nameWidth) ? 2 : 0;
 }

@@ -4,9 +4,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/boundary-posix.h"
@@ -89,6 +91,7 @@ int32_t openFileReader(const char* path, ByteReader* reader) {
   // the open; it changes nothing for an ordinary file.
   int descriptor = open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
+    reader->lastError = errno;
     // A path that does not open may still exist (without the right to read
     // it, a socket): the status says.
     struct stat status;
@@ -123,3 +126,27 @@ int64_t querySourceLength(intptr_t handle) {
 }
 
 int closeSource(intptr_t handle) { return close(static_cast<int>(handle)); }
+
+bool isShortageError(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM ||
+         error == ENOBUFS;
+}
+
+int freeDescriptorCount() {
+  // Counting the open descriptors asks about every one below the limit,
+  // in one call; above this many the limit is no concern.
+  constexpr rlim_t countedLimit = 4096;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
+      limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > countedLimit)
+    return INT_MAX;
+  struct pollfd descriptors[countedLimit];
+  nfds_t count = static_cast<nfds_t>(limit.rlim_cur);
+  for (nfds_t index = 0; index < count; ++index)
+    descriptors[index] = {static_cast<int>(index), 0, 0};
+  if (poll(descriptors, count, 0) < 0) return 0;
+  int free = 0;
+  for (nfds_t index = 0; index < count; ++index)
+    if ((descriptors[index].revents & POLLNVAL) != 0) ++free;
+  return free;
+}

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/boundary-win32.h"
@@ -40,7 +41,9 @@ int32_t openFileReader(const wchar_t* path, ByteReader* reader) {
       path, GENERIC_READ,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
+  if (file == INVALID_HANDLE_VALUE) {
+    reader->lastError = static_cast<int>(GetLastError());
+  } else {
     bool atOffset = GetFileType(file) == FILE_TYPE_DISK;
     startFileReader(reader, reinterpret_cast<intptr_t>(file),
                     atOffset ? ReaderSource::positioned : ReaderSource::inTurn);
@@ -76,3 +79,20 @@ int64_t querySourceLength(intptr_t handle) {
 int closeSource(intptr_t handle) {
   return CloseHandle(handleOf(handle)) ? 0 : -1;
 }
+
+bool isShortageError(int error) {
+  switch (error) {
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NONPAGED_SYSTEM_RESOURCES:
+    case ERROR_PAGED_SYSTEM_RESOURCES:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Windows sets no small limit on the handles of a process.
+int freeDescriptorCount() { return INT_MAX; }

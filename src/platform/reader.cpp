@@ -4,14 +4,10 @@
 #include "platform/reader.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// A positioned refill reads this much at the offset the walk has reached:
-// one read holds the header of most files, and a larger one would copy
-// bytes that the walk passes over.
-constexpr size_t positionedReadSize = 8 * 1024;
 
 void showWindow(ByteReader* reader, const unsigned char* first,
                 size_t count, int64_t offset, int64_t position) {
@@ -23,7 +19,7 @@ void showWindow(ByteReader* reader, const unsigned char* first,
 
 // An empty window at `offset`: the next read goes to the source.
 void emptyWindowAt(ByteReader* reader, int64_t offset) {
-  reader->first = reader->next = reader->limit = reader->buffer;
+  reader->first = reader->next = reader->limit = reader->block;
   reader->windowOffset = offset;
 }
 
@@ -39,12 +35,6 @@ int meetEnd(ByteReader* reader) {
   return endOfInput;
 }
 
-// Whether a seek to `offset` lands inside the held bytes or right after.
-bool heldCovers(const ByteReader* reader, int64_t offset) {
-  return offset >= reader->heldOffset &&
-         offset - reader->heldOffset <= static_cast<int64_t>(reader->heldCount);
-}
-
 // Whether the byte at `offset` is held.
 bool holdsByte(const ByteReader* reader, int64_t offset) {
   return offset >= reader->heldOffset &&
@@ -52,15 +42,13 @@ bool holdsByte(const ByteReader* reader, int64_t offset) {
 }
 
 int refillFromMemory(ByteReader* reader, int64_t position) {
-  int64_t available = reader->memorySize;
-  if (reader->memoryFailsFrom >= 0 && reader->memoryFailsFrom < available)
-    available = reader->memoryFailsFrom;
-  if (position < available) {
-    showWindow(reader, reader->memoryBytes, static_cast<size_t>(available), 0,
-               position);
+  if (position < reader->memorySize) {
+    showWindow(reader, reader->memoryBytes,
+               static_cast<size_t>(reader->memorySize), 0, position);
     return *reader->next++;
   }
-  if (position < reader->memorySize) return failRead(reader, EIO);
+  // Beyond bytes kept from input read in turn lies what was not kept.
+  if (reader->failsAfterMemory) return failRead(reader, ESPIPE);
   return meetEnd(reader);
 }
 
@@ -70,18 +58,18 @@ int refillAtOffset(ByteReader* reader, int64_t position) {
     return meetEnd(reader);
   }
   int error = 0;
-  int64_t count = readSourceAt(reader->handle, reader->buffer,
-                               positionedReadSize, position, &error);
+  int64_t count = readSourceAt(reader->handle, reader->block, readerBlockSize,
+                               position, &error);
   if (count < 0) {
     emptyWindowAt(reader, position);
     return failRead(reader, error);
   }
   reader->heldOffset = position;
   reader->heldCount = static_cast<size_t>(count);
-  showWindow(reader, reader->buffer, reader->heldCount, position, position);
+  showWindow(reader, reader->block, reader->heldCount, position, position);
   // Only the end of the file makes a read at an offset come back short; one
   // that brought nothing may have begun past the end, unless at offset 0.
-  if (static_cast<size_t>(count) < positionedReadSize &&
+  if (static_cast<size_t>(count) < readerBlockSize &&
       (count > 0 || position == 0))
     reader->knownLength = position + count;
   if (count == 0) return meetEnd(reader);
@@ -91,10 +79,10 @@ int refillAtOffset(ByteReader* reader, int64_t position) {
 // Drops the oldest held bytes so that a read of a useful size fits, and
 // keeps readerKeptBack of them for the seeks back.
 void makeRoom(ByteReader* reader) {
-  constexpr size_t smallestRead = readerBufferSize - readerKeptBack;
-  if (readerBufferSize - reader->heldCount >= smallestRead) return;
+  constexpr size_t smallestRead = readerTurnWindowSize - readerKeptBack;
+  if (readerTurnWindowSize - reader->heldCount >= smallestRead) return;
   size_t dropped = reader->heldCount - readerKeptBack;
-  memmove(reader->buffer, reader->buffer + dropped, readerKeptBack);
+  memmove(reader->turnWindow, reader->turnWindow + dropped, readerKeptBack);
   reader->heldCount = readerKeptBack;
   reader->heldOffset += static_cast<int64_t>(dropped);
 }
@@ -102,37 +90,51 @@ void makeRoom(ByteReader* reader) {
 // Reads on in turn until `position` is held, discarding what a forward
 // seek passed over.
 int refillInTurn(ByteReader* reader, int64_t position) {
+  if (reader->turnWindow == nullptr) {
+    reader->turnWindow =
+        static_cast<unsigned char*>(malloc(readerTurnWindowSize));
+    if (reader->turnWindow == nullptr) {
+      reader->outOfMemory = true;
+      return failRead(reader, ENOMEM);
+    }
+  }
   while (!holdsByte(reader, position)) {
     makeRoom(reader);
     int error = 0;
     int64_t count = readSourceInTurn(
-        reader->handle, reader->buffer + reader->heldCount,
-        readerBufferSize - reader->heldCount, &error);
+        reader->handle, reader->turnWindow + reader->heldCount,
+        readerTurnWindowSize - reader->heldCount, &error);
     if (count <= 0) {
       // The moved bytes no longer stand where the window says.
       emptyWindowAt(reader, position);
-      return count < 0 ? failRead(reader, error) : meetEnd(reader);
+      if (count < 0) return failRead(reader, error);
+      reader->knownLength = reader->heldOffset +
+                            static_cast<int64_t>(reader->heldCount);
+      return meetEnd(reader);
     }
     reader->heldCount += static_cast<size_t>(count);
   }
-  showWindow(reader, reader->buffer, reader->heldCount, reader->heldOffset,
-             position);
+  showWindow(reader, reader->turnWindow, reader->heldCount,
+             reader->heldOffset, position);
   return *reader->next++;
 }
 
 void resetReader(ByteReader* reader) {
+  free(reader->turnWindow);
+  reader->turnWindow = nullptr;
   reader->source = ReaderSource::closed;
   reader->handle = -1;
   reader->atEnd = false;
   reader->inError = false;
   reader->everFailed = false;
+  reader->outOfMemory = false;
   reader->lastError = 0;
   reader->knownLength = -1;
   reader->heldOffset = 0;
   reader->heldCount = 0;
   reader->memoryBytes = nullptr;
   reader->memorySize = 0;
-  reader->memoryFailsFrom = -1;
+  reader->failsAfterMemory = false;
   emptyWindowAt(reader, 0);
 }
 
@@ -144,6 +146,7 @@ int refillReader(ByteReader* reader) {
   int64_t position = readerTell(reader);
   switch (reader->source) {
     case ReaderSource::memory:
+    case ReaderSource::kept:
       return refillFromMemory(reader, position);
     case ReaderSource::positioned:
       return refillAtOffset(reader, position);
@@ -165,10 +168,6 @@ int seekReaderTo(ByteReader* reader, int64_t offset) {
       offset - reader->windowOffset <= windowSize) {
     reader->next = reader->first + (offset - reader->windowOffset);
   } else if (reader->source == ReaderSource::inTurn &&
-             heldCovers(reader, offset)) {
-    showWindow(reader, reader->buffer, reader->heldCount, reader->heldOffset,
-               offset);
-  } else if (reader->source == ReaderSource::inTurn &&
              offset < reader->heldOffset) {
     // Those bytes are gone: reading on from here would read other bytes.
     emptyWindowAt(reader, readerTell(reader));
@@ -177,6 +176,7 @@ int seekReaderTo(ByteReader* reader, int64_t offset) {
     reader->lastError = ESPIPE;
     return -1;
   } else {
+    // The refill finds bytes still held, or reads on to the offset.
     emptyWindowAt(reader, offset);
   }
   reader->atEnd = false;
@@ -185,20 +185,56 @@ int seekReaderTo(ByteReader* reader, int64_t offset) {
 }
 
 int64_t readerLength(ByteReader* reader) {
-  if (reader->knownLength >= 0) return reader->knownLength;
-  if (reader->source == ReaderSource::memory) return reader->memorySize;
-  if (reader->source != ReaderSource::positioned) return -1;
-  reader->knownLength = querySourceLength(reader->handle);
-  return reader->knownLength;
+  switch (reader->source) {
+    case ReaderSource::memory:
+      return reader->memorySize;
+    case ReaderSource::positioned:
+      if (reader->knownLength < 0)
+        reader->knownLength = querySourceLength(reader->handle);
+      return reader->knownLength;
+    default:
+      return -1;
+  }
 }
 
 void openMemoryReader(ByteReader* reader, const void* bytes, size_t size,
-                      int64_t failsFrom) {
+                      bool failsAfter) {
   resetReader(reader);
   reader->source = ReaderSource::memory;
   reader->memoryBytes = static_cast<const unsigned char*>(bytes);
   reader->memorySize = static_cast<int64_t>(size);
-  reader->memoryFailsFrom = failsFrom;
+  reader->failsAfterMemory = failsAfter;
+}
+
+bool keepTurnBytes(const ByteReader* reader, KeptBytes* kept) {
+  *kept = KeptBytes{};
+  if (reader->source != ReaderSource::inTurn) return true;
+  kept->readInTurn = true;
+  if (reader->heldOffset != 0) return true;
+  kept->inputEnded =
+      reader->knownLength == static_cast<int64_t>(reader->heldCount);
+  if (reader->heldCount == 0) return true;
+  kept->bytes = static_cast<unsigned char*>(malloc(reader->heldCount));
+  if (kept->bytes == nullptr) {
+    kept->inputEnded = false;
+    return false;
+  }
+  memcpy(kept->bytes, reader->turnWindow, reader->heldCount);
+  kept->count = reader->heldCount;
+  return true;
+}
+
+void openKeptReader(ByteReader* reader, const KeptBytes& kept) {
+  openMemoryReader(reader, kept.bytes, kept.count, !kept.inputEnded);
+  reader->source = ReaderSource::kept;
+}
+
+void resumeTurnReader(ByteReader* reader, intptr_t handle) {
+  startFileReader(reader, handle, ReaderSource::inTurn);
+}
+
+bool readerShortOfResources(const ByteReader* reader) {
+  return reader->outOfMemory || isShortageError(reader->lastError);
 }
 
 int closeReader(ByteReader* reader) {

@@ -17,8 +17,8 @@
 // Input that cannot seek (a pipe, a FIFO, a terminal) is read in turn: a
 // forward seek reads and discards, and a backward seek succeeds within at
 // least the last readerKeptBack bytes read, which the reader keeps.  A seek
-// to bytes no longer kept fails and sets the error indicator, so that a walk never reads on
-// from a place it did not ask for.
+// to bytes no longer kept fails and sets the error indicator, so that a
+// walk never reads on from a place it did not ask for.
 //
 // A reader belongs to one thread at a time.
 #ifndef PIXDIM_PLATFORM_READER_H_
@@ -35,15 +35,21 @@ constexpr int endOfInput = -1;
 enum class ReaderSource : uint8_t {
   closed,      // nothing: every read meets the end
   memory,      // bytes in memory, all of them in the window
+  kept,        // bytes kept from the start of input read in turn
   positioned,  // a file that can be read at any offset
   inTurn,      // a file read front to back: a pipe, a FIFO, a terminal
 };
 
+// A file that can be read at an offset is read in blocks of this size, in
+// the reader itself: one holds the header of most files, and a larger one
+// would copy bytes that the walk passes over.
+constexpr size_t readerBlockSize = 8 * 1024;
 // A backward seek on input read in turn reaches this far behind the
 // furthest byte read: an Exif segment's whole payload.
 constexpr size_t readerKeptBack = 64 * 1024;
-// The buffer: the kept bytes and one read beyond them.
-constexpr size_t readerBufferSize = readerKeptBack + 16 * 1024;
+// The window of input read in turn, taken from the heap at its first
+// read: the kept bytes and one read beyond them.
+constexpr size_t readerTurnWindowSize = readerKeptBack + 16 * 1024;
 
 struct ByteReader {
   // The window: the bytes held, [first, limit), of which `next` is the one
@@ -57,24 +63,29 @@ struct ByteReader {
   // Set by every failure, and cleared by no seek: whether the input was
   // read whole, for a walk that passed over a failure.
   bool everFailed = false;
+  // The reader's own memory ran out (the window of input read in turn).
+  bool outOfMemory = false;
   ReaderSource source = ReaderSource::closed;
   // The operating system's handle: a descriptor, or a Windows HANDLE.
   intptr_t handle = -1;
   // The file's length where a read has shown it, else -1.
   int64_t knownLength = -1;
-  // The bytes held in the buffer, [buffer, buffer + heldCount) at file
-  // offset heldOffset.  The window is the held bytes, or an empty window
-  // after a seek outside them.
+  // The bytes held in the block or the turn window, at file offset
+  // heldOffset.  The window is the held bytes, or an empty window after a
+  // seek outside them.
   int64_t heldOffset = 0;
   size_t heldCount = 0;
-  // Memory: the bytes, and the offset from which reads fail (tests of the
-  // error paths; -1 for none).
+  // Input read in turn: readerTurnWindowSize bytes, or null before its
+  // first read.
+  unsigned char* turnWindow = nullptr;
+  // Memory and kept bytes, and whether a read beyond them fails (the input
+  // failed there, or went on unkept) rather than meets the end.
   const unsigned char* memoryBytes = nullptr;
   int64_t memorySize = 0;
-  int64_t memoryFailsFrom = -1;
-  // The system error of the last failed read or seek, 0 for none.
+  bool failsAfterMemory = false;
+  // The system error of the last failed open, read or seek, 0 for none.
   int lastError = 0;
-  unsigned char buffer[readerBufferSize];
+  unsigned char block[readerBlockSize];
 };
 
 // ---- Opening and closing ---------------------------------------------
@@ -83,17 +94,45 @@ struct ByteReader {
 // returns its attribute bits as queryFileAttributes does.  For a directory
 // (0x10) or a path that cannot be queried (-1) the reader is left closed;
 // for anything else it is open, or closed where the file exists but cannot
-// be opened (readerIsOpen tells).  Opening never blocks, whatever kind of
-// file the path names; reads of a pipe or a terminal then wait for data.
-// A POSIX open reads the file's first bytes, which also tell a directory
-// from a file, so that the query and the first read are one system call.
+// be opened (readerIsOpen tells; lastError holds the system's reason).
+// Opening never blocks, whatever kind of file the path names; reads of a
+// pipe or a terminal then wait for data.  A POSIX open reads the file's
+// first bytes, which also tell a directory from a file, so that the query
+// and the first read are one system call; input read in turn is not read
+// yet.
 int32_t openFileReader(const NativeChar* path, ByteReader* reader);
 
-// Opens a reader over `size` bytes at `bytes`, which must outlive it.  With
-// failsFrom >= 0, a read of any byte at or beyond that offset fails as a
-// failing disk's would.
+// Opens a reader over `size` bytes at `bytes`, which must outlive it.
+// With `failsAfter`, a read beyond them fails (the input they came from
+// failed there); else it meets the end.
 void openMemoryReader(ByteReader* reader, const void* bytes, size_t size,
-                      int64_t failsFrom = -1);
+                      bool failsAfter = false);
+
+// Bytes read from the start of input read in turn, kept so that it need
+// not be read twice.  `bytes` is a heap block (release with free), null
+// when nothing is kept.
+struct KeptBytes {
+  unsigned char* bytes = nullptr;
+  size_t count = 0;
+  bool inputEnded = false;  // the input ended right after them
+  bool readInTurn = false;  // set for input read in turn, however much is kept
+};
+
+// Keeps what the reader, open on input read in turn, has read from its
+// start, where it still holds all of it (at most readerTurnWindowSize
+// bytes); else keeps nothing, and not inputEnded.  False when memory for
+// the copy ran out.
+bool keepTurnBytes(const ByteReader* reader, KeptBytes* kept);
+
+// Opens a reader over kept bytes, which must outlive it: it reads what
+// the input gave, as far as they go; beyond them the end where the input
+// ended, else a failure, as a seek back to bytes no longer kept.  Its
+// length is unknown, as the input's was.
+void openKeptReader(ByteReader* reader, const KeptBytes& kept);
+
+// Takes over a handle of input read in turn that openFileReader opened
+// and nothing has read, as that open left it.
+void resumeTurnReader(ByteReader* reader, intptr_t handle);
 
 // Closes the reader's file, if any, and leaves it closed.  Returns 0, or -1
 // when the system reports a failure.
@@ -103,10 +142,20 @@ inline bool readerIsOpen(const ByteReader* reader) {
   return reader->source != ReaderSource::closed;
 }
 
+// Whether the last failed open or read of the reader was for want of
+// descriptors or memory, the system's or the reader's own: a fault of the
+// moment, not of the file.
+bool readerShortOfResources(const ByteReader* reader);
+
+// How many more descriptors the process may open, as far as the system
+// says; a large number where it sets no small limit.
+int freeDescriptorCount();
+
 // ---- Reading ----------------------------------------------------------
 
 // Refills the window and returns the next byte, or endOfInput with the
-// end or error indicator set.  Only readerByte calls it.
+// end or error indicator set.  Called by readerByte and by the platform's
+// open, which reads a file's first bytes.
 int refillReader(ByteReader* reader);
 
 // The next byte, 0-255, or endOfInput.
@@ -157,8 +206,8 @@ inline int readerSkip(ByteReader* reader, int64_t count) {
 }
 
 // The length of the file in bytes, or -1 where it has none (a pipe, a
-// terminal) or cannot be learnt.  Costs no read: known after a read that
-// met the end, else asked of the system once.
+// terminal, bytes kept from one) or cannot be learnt.  Costs no read: known
+// after a read that met the end, else asked of the system once.
 int64_t readerLength(ByteReader* reader);
 
 // ---- The platform's part ----------------------------------------------
@@ -177,5 +226,8 @@ int64_t readSourceInTurn(intptr_t handle, unsigned char* destination,
 // The length of an open positioned file, or -1.
 int64_t querySourceLength(intptr_t handle);
 int closeSource(intptr_t handle);
+// Whether a system error of an open or a read says that descriptors or
+// memory ran out.
+bool isShortageError(int error);
 
 #endif  // PIXDIM_PLATFORM_READER_H_

@@ -45,7 +45,6 @@ void measureColumns(const JpegInfo& info, ByteReader* reader,
 
   double length = 0;
   if (wanted.fraction || wanted.percent) length = fileLength(reader);
-  closeReader(reader);
 
   double raw = rawSize(info);
   if (wanted.fraction) out->fraction = fractionMeasure(fractionValue(raw, length));
@@ -55,23 +54,52 @@ void measureColumns(const JpegInfo& info, ByteReader* reader,
           static_cast<int>(strlen(processTypeLabel(info.processType))));
 }
 
-void measureOpenFile(ByteReader* reader, int32_t pathLength,
-                     const CompressionWanted& wanted, FileMeasures* out) {
+void measureWalkedFile(ByteReader* reader, int32_t pathLength,
+                       const CompressionWanted& wanted, FileMeasures* out) {
   out->result = 1;
-  if (!readerIsOpen(reader)) {
-    if (settings.showName && settings.warnError) out->nameLength = pathLength;
-    return;
-  }
   JpegInfo info;
   ScanStatus status = inspectJpeg(reader, &info, false);
   if (status != success) {
     if (settings.showName && warningWanted(status)) out->nameLength = pathLength;
-    closeReader(reader);
     return;
   }
   if (settings.showName) out->nameLength = pathLength;
-  measureColumns(info, reader, wanted, out);  // closes the reader
+  measureColumns(info, reader, wanted, out);
   out->result = 0;
+}
+
+// Measures the file open in `reader`, if it is, and closes it; what input
+// read in turn gave is kept for the printing pass.  Returns whether a read
+// met a shortage of descriptors or memory.
+bool measureOpenFile(ByteReader* reader, int32_t pathLength,
+                     const CompressionWanted& wanted, FileMeasures* out) {
+  if (!readerIsOpen(reader)) {
+    out->result = 1;
+    if (settings.showName && settings.warnError) out->nameLength = pathLength;
+    return false;
+  }
+  measureWalkedFile(reader, pathLength, wanted, out);
+  if (reader->source == ReaderSource::inTurn &&
+      !keepTurnBytes(reader, &out->kept))
+    out->outOfMemory = true;
+  if (reader->outOfMemory) out->outOfMemory = true;
+  bool shortage = readerShortOfResources(reader);
+  closeReader(reader);
+  return shortage;
+}
+
+// Read ahead, what only the calling thread may do is left to it.
+bool leftForTheCaller(ByteReader* reader, FileMeasures* out) {
+  if (reader->source == ReaderSource::inTurn) {
+    out->turnHandle = reader->handle;
+    out->leftToCaller = true;
+    return true;
+  }
+  if (!readerIsOpen(reader) && readerShortOfResources(reader)) {
+    out->leftToCaller = true;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -81,7 +109,8 @@ CompressionWanted compressionStillMeasured() {
 }
 
 void measureArgumentAlone(const Argument& argument,
-                          const CompressionWanted& wanted, FileMeasures* out) {
+                          const CompressionWanted& wanted, FileMeasures* out,
+                          Reading reading) {
   *out = FileMeasures{};
   if (argument.option) return;
   if (argument.note != ArgumentNote::none) {
@@ -91,7 +120,23 @@ void measureArgumentAlone(const Argument& argument,
     return;
   }
   ByteReader reader;
-  if (isDirectory(openArgument(argument, &reader))) return;
+  int32_t attributes = openArgument(argument, &reader);
+  if (reading == Reading::ahead && leftForTheCaller(&reader, out)) return;
+  if (isDirectory(attributes)) return;
+  if (measureOpenFile(&reader, argument.columns, wanted, out) &&
+      reading == Reading::ahead)
+    out->leftToCaller = true;
+}
+
+void finishLeftMeasure(const Argument& argument, const CompressionWanted& wanted,
+                       FileMeasures* out) {
+  if (out->turnHandle == -1) {
+    measureArgumentAlone(argument, wanted, out, Reading::inOrder);
+    return;
+  }
+  ByteReader reader;
+  resumeTurnReader(&reader, out->turnHandle);
+  *out = FileMeasures{};
   measureOpenFile(&reader, argument.columns, wanted, out);
 }
 
@@ -117,6 +162,8 @@ bool compressionLimitReached(const FileMeasures& measures,
 int measureArgument(const Argument& argument, int32_t* nameWidth) {
   FileMeasures measures;
   measureArgumentAlone(argument, compressionStillMeasured(), &measures);
+  free(measures.kept.bytes);
+  if (measures.outOfMemory) fatalStop("%s", outOfMemoryMessage);
   foldMeasures(measures, nameWidth);
   return measures.result;
 }

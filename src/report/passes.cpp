@@ -1,23 +1,26 @@
 // The passes over the file arguments (measuring, printing, and the record
 // pass that prints in its place), on several threads where there are many
-// files.  Files are read on worker threads; the pager, the column
-// widths and every line stay on the calling thread, in argument order, so
-// the output is the same whatever the number of threads.
+// files.  Files are read ahead on the threads of a pool; the
+// pager, the column widths and every line stay on the calling thread,
+// which meets the files in argument order and finishes there whatever a
+// thread reading ahead left to it, so the output is the same whatever the
+// number of threads.
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
+#include <memory>
+#include <new>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/platform.h"
+#include "pool/pool.h"
 #include "report/records.h"
 #include "report/report.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -26,51 +29,193 @@ namespace {
 // on a hundred.  A count that PIXDIM_JOBS asks for is taken sooner.
 constexpr int filesPerThread = 128;
 constexpr int filesPerAskedThread = 8;
-// Files are handed out, and printed, in runs of consecutive arguments, so
+constexpr int maximumJobs = 256;
+// Files are handed out, and met, in runs of consecutive arguments, so
 // that the threads meet once a run rather than once a file.
 constexpr int runLength = 16;
-// The printing pass reads at most this many runs of files per thread
-// ahead of the line it prints.
+// The threads read at most this many runs of files per thread ahead of
+// the one the calling thread meets.
 constexpr int windowPerThread = 2;
+// Descriptors left to the calling thread: its own opens, and what the
+// system opens for it on the way (a converter's tables).
+constexpr int reservedDescriptors = 4;
 
-// The count PIXDIM_JOBS asks for (at most 256), or 0.
-int askedJobs() {
-  const char* jobs = environmentValue("PIXDIM_JOBS");
-  if (jobs == nullptr || *jobs == '\0') return 0;
-  char* end = nullptr;
-  long count = strtol(jobs, &end, 10);
-  if (*end != '\0' || count < 1) return 0;
-  return count > 256 ? 256 : static_cast<int>(count);
+// Each open ahead of the calling thread takes one of these, and input
+// read in turn keeps its own until the calling thread has read it, so
+// that the threads never take the descriptors that one job would need.
+// No thread waits for one: without a token, a file is left to the
+// calling thread.
+struct DescriptorTokens {
+  std::atomic<int> left;
+  bool take() {
+    if (left.fetch_sub(1, std::memory_order_relaxed) > 0) return true;
+    left.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  void giveBack() { left.fetch_add(1, std::memory_order_relaxed); }
+};
+
+// One token taken for an open ahead, given back when the file is done
+// with (an exception included) unless a handle of input read in turn keeps
+// it for the calling thread, which gives it back.
+struct TokenTaken {
+  DescriptorTokens* tokens;
+  bool keptByHandle = false;
+  ~TokenTaken() {
+    if (!keptByHandle) tokens->giveBack();
+  }
+};
+
+// The descriptors threads may hold beyond the calling thread's.
+int descriptorsForThreads() {
+  int free = freeDescriptorCount();
+  return free > reservedDescriptors ? free - reservedDescriptors : 0;
 }
 
-int hardwareJobs() {
+// How a pass is shared out: its threads, and the descriptors they may hold
+// at once.  The descriptors are asked for only where there would be
+// threads.
+struct PassPlan {
+  int threads;
+  int tokens;
+};
+
+PassPlan planPass(int fileCount) {
+  int asked = askedJobCount(environmentValue("PIXDIM_JOBS"));
   unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : static_cast<int>(hardware);
+  int threads = threadCountFor(fileCount, asked, hardware, INT_MAX);
+  if (threads <= 1) return {threads, 0};
+  int descriptors = descriptorsForThreads();
+  threads = threadCountFor(fileCount, asked, hardware, descriptors);
+  // No more than the threads and the places of the window can hold.
+  int tokens =
+      std::min(descriptors, threads * (1 + windowPerThread * runLength));
+  return {threads, tokens};
 }
 
-int threadsFor(int fileCount) {
-  int asked = askedJobs();
-  if (asked > 0) return std::min(asked, fileCount / filesPerAskedThread);
-  return std::min(hardwareJobs(), fileCount / filesPerThread);
+// The pool whose workers an end of the process must stop first: a quit
+// key or a fatal stop ends it from inside a line.
+WorkPool* runningPool = nullptr;
+
+void stopRunningPool() {
+  if (runningPool != nullptr) stopPool(runningPool);
+  runningPool = nullptr;
+}
+
+// Sets the pool up for a pass of `threads` threads; false where not one
+// thread started, and the calling thread does the work alone.
+bool startPass(WorkPool* pool, int fileCount, int threads) {
+  pool->itemCount = fileCount;
+  pool->runLength = runLength;
+  pool->window = threads * windowPerThread;
+  if (startPool(pool, threads) == 0) return false;
+  runningPool = pool;
+  setProcessEndHook(stopRunningPool);
+  return true;
+}
+
+void endPass(WorkPool* pool) {
+  setProcessEndHook(nullptr);
+  runningPool = nullptr;
+  stopPool(pool);
+}
+
+// The records of a pass's files: argument item + 1 in place item %
+// placeCount; null when memory ran out.
+size_t placeCountFor(int threads) {
+  return static_cast<size_t>(threads) * windowPerThread * runLength;
+}
+
+template <typename Record>
+std::unique_ptr<Record[]> placesFor(int threads) {
+  return std::unique_ptr<Record[]>(
+      new (std::nothrow) Record[placeCountFor(threads)]);
+}
+
+// ---- What the measuring pass keeps for the printing pass ---------------
+
+// What input read in turn gave the measuring pass, by argument, in order.
+struct KeptInput {
+  int index;
+  KeptBytes bytes;
+};
+struct KeptInputs {
+  KeptInput* entries = nullptr;
+  int count = 0;
+  int capacity = 0;
+};
+// Written by the calling thread in the measuring pass, read by every
+// thread in the printing pass, released at its end.
+KeptInputs keptInputs;
+
+void keepInput(int index, const KeptBytes& bytes) {
+  KeptInputs& kept = keptInputs;
+  if (kept.count == kept.capacity) {
+    int capacity = kept.capacity == 0 ? 4 : kept.capacity * 2;
+    void* grown = realloc(kept.entries,
+                          sizeof(KeptInput) * static_cast<size_t>(capacity));
+    if (grown == nullptr) {
+      free(bytes.bytes);
+      fatalStop("%s", outOfMemoryMessage);
+    }
+    kept.entries = static_cast<KeptInput*>(grown);
+    kept.capacity = capacity;
+  }
+  kept.entries[kept.count++] = {index, bytes};
+}
+
+const KeptBytes* keptFor(int index) {
+  const KeptInputs& kept = keptInputs;
+  if (kept.count == 0) return nullptr;
+  const KeptInput* begin = kept.entries;
+  const KeptInput* end = begin + kept.count;
+  const KeptInput* found = std::lower_bound(
+      begin, end, index,
+      [](const KeptInput& entry, int wanted) { return entry.index < wanted; });
+  return found != end && found->index == index ? &found->bytes : nullptr;
+}
+
+void releaseKeptInputs() {
+  for (int entry = 0; entry < keptInputs.count; ++entry)
+    free(keptInputs.entries[entry].bytes.bytes);
+  free(keptInputs.entries);
+  keptInputs = KeptInputs{};
 }
 
 // ---- Measuring ----------------------------------------------------------
 
-// What one thread found: the widths order does not matter for.
-struct PartialMeasures {
-  FileMeasures largest;
-  bool failed = false;
-};
+// The calling thread's part of one file's measures, in argument order.
+void takeMeasures(int index, FileMeasures* measures, int32_t* nameWidth) {
+  if (measures->outOfMemory) {
+    free(measures->kept.bytes);
+    fatalStop("%s", outOfMemoryMessage);
+  }
+  if (measures->kept.readInTurn) keepInput(index, measures->kept);
+  measures->kept = KeptBytes{};
+  foldMeasures(*measures, nameWidth);
+}
 
 struct MeasuringRun {
-  int argumentCount;
   const Argument* arguments;
-  std::atomic<int> next{1};
-  // The first argument known to bring a compression column to its limit.
+  CompressionWanted shown;
+  // The first argument known to bring a compression column to its limit,
+  // after which a file needs no length for it.
   std::atomic<int> fractionFullAt{INT_MAX};
   std::atomic<int> percentFullAt{INT_MAX};
-  std::vector<int16_t> fraction, percent;  // per argument, in order
+  std::unique_ptr<FileMeasures[]> places;
+  size_t placeCount;
+  DescriptorTokens* tokens;
+  WorkPool pool;
 };
+
+FileMeasures* placeOf(MeasuringRun* run, int item) {
+  return &run->places[static_cast<size_t>(item) % run->placeCount];
+}
+
+CompressionWanted wantedAt(const MeasuringRun& run, int index) {
+  return {run.shown.fraction && index < run.fractionFullAt,
+          run.shown.percent && index < run.percentFullAt};
+}
 
 void lowerTo(std::atomic<int>* bound, int index) {
   int known = bound->load();
@@ -78,274 +223,232 @@ void lowerTo(std::atomic<int>* bound, int index) {
   }
 }
 
-void keepLargest(FileMeasures* largest, const FileMeasures& file) {
-  ColumnWidths& w = largest->widths;
-  w.sizeWidth = std::max(w.sizeWidth, file.widths.sizeWidth);
-  w.bitsWidth = std::max(w.bitsWidth, file.widths.bitsWidth);
-  w.resolutionWidth = std::max(w.resolutionWidth, file.widths.resolutionWidth);
-  w.typeWidth = std::max(w.typeWidth, file.widths.typeWidth);
-  largest->nameLength = std::max(largest->nameLength, file.nameLength);
-}
-
-void measureOne(MeasuringRun* run, int index, const CompressionWanted& shown,
-                PartialMeasures* partial) {
-  CompressionWanted wanted = {shown.fraction && index < run->fractionFullAt,
-                              shown.percent && index < run->percentFullAt};
-  FileMeasures file;
-  measureArgumentAlone(run->arguments[index], wanted, &file);
-  if (file.result == 1) partial->failed = true;
-  keepLargest(&partial->largest, file);
-  run->fraction[static_cast<size_t>(index)] = static_cast<int16_t>(file.fraction);
-  run->percent[static_cast<size_t>(index)] = static_cast<int16_t>(file.percent);
+void noteLimits(MeasuringRun* run, int index, const FileMeasures& measures) {
   CompressionWanted reached;
-  if (compressionLimitReached(file, &reached)) {
-    if (reached.fraction) lowerTo(&run->fractionFullAt, index);
-    if (reached.percent) lowerTo(&run->percentFullAt, index);
-  }
+  if (!compressionLimitReached(measures, &reached)) return;
+  if (reached.fraction) lowerTo(&run->fractionFullAt, index);
+  if (reached.percent) lowerTo(&run->percentFullAt, index);
 }
 
-// Takes runs of consecutive arguments until none is left.
-void measureShare(MeasuringRun* run, PartialMeasures* partial) {
-  CompressionWanted shown = compressionStillMeasured();
-  for (int first; (first = run->next.fetch_add(runLength)) < run->argumentCount;) {
-    int end = std::min(first + runLength, run->argumentCount);
-    for (int index = first; index < end; ++index)
-      measureOne(run, index, shown, partial);
-  }
+bool measureAhead(void* context, int item) {
+  FatalStopDeferred ahead;
+  MeasuringRun* run = static_cast<MeasuringRun*>(context);
+  int index = item + 1;
+  FileMeasures* measures = placeOf(run, item);
+  *measures = FileMeasures{};
+  if (!run->tokens->take()) return false;
+  TokenTaken token{run->tokens};
+  measureArgumentAlone(run->arguments[index], wantedAt(*run, index), measures,
+                       Reading::ahead);
+  token.keptByHandle = measures->turnHandle != -1;
+  noteLimits(run, index, *measures);
+  return !measures->leftToCaller;
 }
 
-bool measureOnThreads(int argumentCount, const Argument* arguments, int threads,
-                      int32_t* nameWidth) {
-  MeasuringRun run;
-  run.argumentCount = argumentCount;
-  run.arguments = arguments;
-  run.fraction.assign(static_cast<size_t>(argumentCount), -1);
-  run.percent.assign(static_cast<size_t>(argumentCount), -1);
-  std::vector<PartialMeasures> partials(static_cast<size_t>(threads));
-  std::vector<std::thread> workers;
-  for (int k = 1; k < threads; ++k)
-    workers.emplace_back(measureShare, &run, &partials[static_cast<size_t>(k)]);
-  measureShare(&run, &partials[0]);
-  for (std::thread& worker : workers) worker.join();
-
-  bool failed = false;
-  for (const PartialMeasures& partial : partials) {
-    foldMeasures(partial.largest, nameWidth);
-    failed = failed || partial.failed;
-  }
+void measureInOrder(int argumentCount, const Argument* arguments,
+                    int32_t* nameWidth) {
   for (int index = 1; index < argumentCount; ++index) {
-    FileMeasures compression;
-    compression.fraction = run.fraction[static_cast<size_t>(index)];
-    compression.percent = run.percent[static_cast<size_t>(index)];
-    foldMeasures(compression, nameWidth);
+    FileMeasures measures;
+    measureArgumentAlone(arguments[index], compressionStillMeasured(),
+                         &measures);
+    takeMeasures(index, &measures, nameWidth);
   }
-  return failed;
+}
+
+void measureOnThreads(int argumentCount, const Argument* arguments,
+                      const PassPlan& plan, int32_t* nameWidth) {
+  MeasuringRun run;
+  run.arguments = arguments;
+  run.shown = compressionStillMeasured();
+  run.pool.work = measureAhead;
+  run.pool.context = &run;
+  DescriptorTokens tokens{plan.tokens};
+  run.tokens = &tokens;
+  run.places = placesFor<FileMeasures>(plan.threads);
+  run.placeCount = placeCountFor(plan.threads);
+  int fileCount = argumentCount - 1;
+  if (!run.places || !startPass(&run.pool, fileCount, plan.threads)) {
+    measureInOrder(argumentCount, arguments, nameWidth);
+    return;
+  }
+  for (int item = 0; item < fileCount; ++item) {
+    int index = item + 1;
+    FileMeasures* measures = placeOf(&run, item);
+    if (!awaitItem(&run.pool, item)) {
+      bool heldToken = measures->turnHandle != -1;
+      finishLeftMeasure(arguments[index], wantedAt(run, index), measures);
+      if (heldToken) tokens.giveBack();
+      noteLimits(&run, index, *measures);
+    }
+    takeMeasures(index, measures, nameWidth);
+  }
+  endPass(&run.pool);
 }
 
 // ---- Printing -------------------------------------------------------------
 
-struct PrintingRun {
-  const Argument* arguments;
-  int argumentCount;
+// What the printing pass writes, lines or records, and how wide the names.
+struct PrintedAs {
   int32_t nameWidth;
   RecordFormat records;  // none: report lines
-  int window;  // runs read ahead of the one being printed
-  std::vector<InspectedArgument> slots;  // argument i in slot i % (window x runLength)
-  std::vector<std::string> recordLines;  // beside the slots, for records
-  std::vector<char> ready;               // run r in ready[r % window]
-  std::mutex lock;
-  std::condition_variable runFree, runReady;
-  int nextRun = 0;      // the next run to inspect
-  int printingRun = 0;  // the run whose lines are printed next
-  bool stopping = false;
-  // Who sleeps, so that a thread wakes another only when one waits: a
-  // wake-up costs more than reading a run of files.
-  bool printerWaits = false;
-  int workersWaiting = 0;
-  std::vector<std::thread> workers;
 };
 
-// The run whose workers an end of the process must stop first.
-PrintingRun* runningPrint = nullptr;
-
-int runCount(const PrintingRun& run) {
-  return (run.argumentCount - 1 + runLength - 1) / runLength;
+Inspection inspectionFor(const PrintedAs& printed) {
+  return printed.records == RecordFormat::none ? Inspection::forLine
+                                               : Inspection::forRecord;
 }
 
-size_t slotIndexOf(const PrintingRun& run, int index) {
-  return static_cast<size_t>(index - 1) % run.slots.size();
+// The line or the record of an inspected argument, on the calling thread;
+// a record whose line a thread did not build is built here, in
+// `recordLine` (only records need one).
+int printOne(const Argument& argument, const PrintedAs& printed,
+             InspectedArgument* file, std::string* recordLine) {
+  if (printed.records == RecordFormat::none)
+    return printInspected(argument, printed.nameWidth, file);
+  if (file->outOfMemory) fatalStop("%s", outOfMemoryMessage);
+  return writeRecord(argument, printed.records, *file, recordLine);
 }
 
-InspectedArgument* slotOf(PrintingRun* run, int index) {
-  return &run->slots[slotIndexOf(*run, index)];
+struct PrintingRun {
+  const Argument* arguments;
+  PrintedAs printed;
+  std::unique_ptr<InspectedArgument[]> places;
+  std::unique_ptr<std::string[]> recordLines;  // beside the places
+  size_t placeCount;
+  DescriptorTokens* tokens;
+  WorkPool pool;
+};
+
+size_t placeIndex(const PrintingRun& run, int item) {
+  return static_cast<size_t>(item) % run.placeCount;
 }
 
-// One argument read for its line, a report line or a record, on any
-// thread; a record's line is built there too, where it can be.
-void inspectOne(PrintingRun* run, int index) {
-  const Argument& argument = run->arguments[index];
-  if (run->records == RecordFormat::none) {
-    inspectForReport(argument, slotOf(run, index));
-    return;
+// Reads one argument ahead, and builds its record's line where a thread
+// can.
+bool inspectAhead(void* context, int item) {
+  FatalStopDeferred ahead;
+  PrintingRun* run = static_cast<PrintingRun*>(context);
+  const Argument& argument = run->arguments[item + 1];
+  InspectedArgument* file = &run->places[placeIndex(*run, item)];
+  file->turnHandle = -1;
+  // Kept bytes are memory: they need no descriptor.
+  const KeptBytes* kept = keptFor(item + 1);
+  Inspection purpose = inspectionFor(run->printed);
+  if (kept != nullptr) {
+    inspectForReport(argument, file, Reading::ahead, kept, purpose);
+  } else {
+    if (!run->tokens->take()) return false;
+    TokenTaken token{run->tokens};
+    inspectForReport(argument, file, Reading::ahead, nullptr, purpose);
+    token.keptByHandle = file->turnHandle != -1;
   }
-  inspectForRecord(argument, slotOf(run, index));
-  buildRecordLine(argument, run->records, *slotOf(run, index), true,
-                  &run->recordLines[slotIndexOf(*run, index)]);
+  if (file->leftToCaller) return false;
+  if (run->printed.records != RecordFormat::none)
+    buildRecordLine(argument, run->printed.records, *file, true,
+                    &run->recordLines[placeIndex(*run, item)]);
+  return true;
 }
 
-// Its line, on the printing thread.
-int printOne(PrintingRun* run, int index) {
-  const Argument& argument = run->arguments[index];
-  if (run->records == RecordFormat::none)
-    return printInspected(argument, run->nameWidth, slotOf(run, index));
-  return writeRecord(argument, run->records, *slotOf(run, index),
-                     &run->recordLines[slotIndexOf(*run, index)]);
-}
-
-void inspectRun(PrintingRun* run, int runIndex) {
-  int first = 1 + runIndex * runLength;
-  int end = std::min(first + runLength, run->argumentCount);
-  for (int index = first; index < end; ++index) inspectOne(run, index);
-}
-
-bool runClaimable(const PrintingRun& run) {
-  return run.nextRun < runCount(run) && run.nextRun < run.printingRun + run.window;
-}
-
-// Inspects the run it claims under the held lock, then marks it ready.
-void inspectClaimed(PrintingRun* run, std::unique_lock<std::mutex>* held) {
-  int runIndex = run->nextRun++;
-  held->unlock();
-  inspectRun(run, runIndex);
-  held->lock();
-  run->ready[static_cast<size_t>(runIndex % run->window)] = 1;
-  if (run->printerWaits) run->runReady.notify_one();
-}
-
-void inspectAhead(PrintingRun* run) {
-  std::unique_lock<std::mutex> held(run->lock);
-  for (;;) {
-    ++run->workersWaiting;
-    run->runFree.wait(held, [run] {
-      return run->stopping || run->nextRun >= runCount(*run) ||
-             runClaimable(*run);
-    });
-    --run->workersWaiting;
-    if (run->stopping || run->nextRun >= runCount(*run)) return;
-    inspectClaimed(run, &held);
-  }
-}
-
-// Until run `runIndex` is ready the printing thread reads runs itself
-// rather than sleep, where one is left to read.
-void awaitRun(PrintingRun* run, int runIndex) {
-  size_t flag = static_cast<size_t>(runIndex % run->window);
-  std::unique_lock<std::mutex> held(run->lock);
-  while (run->ready[flag] == 0) {
-    if (runClaimable(*run)) {
-      inspectClaimed(run, &held);
-      continue;
-    }
-    run->printerWaits = true;
-    run->runReady.wait(held);
-    run->printerWaits = false;
-  }
-}
-
-void stopWorkers(PrintingRun* run) {
-  {
-    std::lock_guard<std::mutex> held(run->lock);
-    run->stopping = true;
-  }
-  run->runFree.notify_all();
-  for (std::thread& worker : run->workers) worker.join();
-  run->workers.clear();
-}
-
-// A quit key or a fatal stop ends the process from inside a line: the
-// workers finish the run of files each is reading and stop.
-void stopRunningPrint() {
-  if (runningPrint != nullptr) stopWorkers(runningPrint);
-  runningPrint = nullptr;
-}
-
-bool printRun(PrintingRun* run, int runIndex) {
+bool printInOrder(int argumentCount, const Argument* arguments,
+                  const PrintedAs& printed) {
   bool failed = false;
-  int first = 1 + runIndex * runLength;
-  int end = std::min(first + runLength, run->argumentCount);
-  for (int index = first; index < end; ++index)
-    if (printOne(run, index) == 1) failed = true;
+  std::string recordLine;
+  for (int index = 1; index < argumentCount; ++index) {
+    InspectedArgument file;
+    inspectForReport(arguments[index], &file, Reading::inOrder, keptFor(index),
+                     inspectionFor(printed));
+    if (printOne(arguments[index], printed, &file, &recordLine) == 1)
+      failed = true;
+  }
   return failed;
 }
 
-bool printOnThreads(int argumentCount, const Argument* arguments, int threads,
-                    int32_t nameWidth, RecordFormat records) {
+bool printOnThreads(int argumentCount, const Argument* arguments,
+                    const PassPlan& plan, const PrintedAs& printed) {
   PrintingRun run;
   run.arguments = arguments;
-  run.argumentCount = argumentCount;
-  run.nameWidth = nameWidth;
-  run.records = records;
-  run.window = threads * windowPerThread;
-  run.slots.resize(static_cast<size_t>(run.window * runLength));
-  if (records != RecordFormat::none) run.recordLines.resize(run.slots.size());
-  run.ready.assign(static_cast<size_t>(run.window), 0);
-  runningPrint = &run;
-  setProcessEndHook(stopRunningPrint);
-  for (int k = 0; k < threads; ++k) run.workers.emplace_back(inspectAhead, &run);
+  run.printed = printed;
+  run.pool.work = inspectAhead;
+  run.pool.context = &run;
+  DescriptorTokens tokens{plan.tokens};
+  run.tokens = &tokens;
+  run.places = placesFor<InspectedArgument>(plan.threads);
+  bool records = printed.records != RecordFormat::none;
+  if (records) run.recordLines = placesFor<std::string>(plan.threads);
+  run.placeCount = placeCountFor(plan.threads);
+  int fileCount = argumentCount - 1;
+  if (!run.places || (records && !run.recordLines) ||
+      !startPass(&run.pool, fileCount, plan.threads))
+    return printInOrder(argumentCount, arguments, printed);
 
   bool failed = false;
-  for (int runIndex = 0; runIndex < runCount(run); ++runIndex) {
-    awaitRun(&run, runIndex);
-    if (printRun(&run, runIndex)) failed = true;
-    std::lock_guard<std::mutex> held(run.lock);
-    run.ready[static_cast<size_t>(runIndex % run.window)] = 0;
-    run.printingRun = runIndex + 1;
-    // One run is free: one worker takes it.
-    if (run.workersWaiting > 0) run.runFree.notify_one();
+  for (int item = 0; item < fileCount; ++item) {
+    int index = item + 1;
+    InspectedArgument* file = &run.places[placeIndex(run, item)];
+    std::string* recordLine =
+        records ? &run.recordLines[placeIndex(run, item)] : nullptr;
+    if (!awaitItem(&run.pool, item)) {
+      bool heldToken = file->turnHandle != -1;
+      finishLeftInspection(arguments[index], file, keptFor(index),
+                           inspectionFor(printed));
+      if (heldToken) tokens.giveBack();
+      if (records) recordLine->clear();  // a thread may have begun it
+    }
+    if (printOne(arguments[index], printed, file, recordLine) == 1)
+      failed = true;
   }
-  setProcessEndHook(nullptr);
-  runningPrint = nullptr;
-  stopWorkers(&run);
+  endPass(&run.pool);
+  return failed;
+}
+
+bool printAll(int argumentCount, const Argument* arguments,
+              const PrintedAs& printed) {
+  PassPlan plan = planPass(argumentCount - 1);
+  bool failed = plan.threads > 1
+                    ? printOnThreads(argumentCount, arguments, plan, printed)
+                    : printInOrder(argumentCount, arguments, printed);
+  releaseKeptInputs();
   return failed;
 }
 
 }  // namespace
 
-bool runMeasuringPass(int argumentCount, const Argument* arguments,
+int askedJobCount(const char* value) {
+  if (value == nullptr || *value == '\0') return 0;
+  char* end = nullptr;
+  long count = strtol(value, &end, 10);
+  if (*end != '\0' || count < 1) return 0;
+  return count > maximumJobs ? maximumJobs : static_cast<int>(count);
+}
+
+int threadCountFor(int fileCount, int askedJobs, unsigned hardware,
+                   int descriptors) {
+  int threads;
+  if (askedJobs > 0) {
+    threads = std::min(askedJobs, fileCount / filesPerAskedThread);
+  } else {
+    int known = hardware == 0 ? 1 : static_cast<int>(std::min(hardware, 4096u));
+    threads = std::min(known, fileCount / filesPerThread);
+  }
+  return std::min(threads, descriptors);
+}
+
+void runMeasuringPass(int argumentCount, const Argument* arguments,
                       int32_t* nameWidth) {
-  int threads = threadsFor(argumentCount - 1);
-  if (threads > 1)
-    return measureOnThreads(argumentCount, arguments, threads, nameWidth);
-  bool failed = false;
-  for (int index = 1; index < argumentCount; ++index)
-    if (measureArgument(arguments[index], nameWidth) == 1) failed = true;
-  return failed;
+  PassPlan plan = planPass(argumentCount - 1);
+  if (plan.threads > 1)
+    measureOnThreads(argumentCount, arguments, plan, nameWidth);
+  else
+    measureInOrder(argumentCount, arguments, nameWidth);
 }
 
 bool runPrintingPass(int argumentCount, const Argument* arguments,
                      int32_t nameWidth) {
-  int threads = threadsFor(argumentCount - 1);
-  if (threads > 1)
-    return printOnThreads(argumentCount, arguments, threads, nameWidth,
-                          RecordFormat::none);
-  bool failed = false;
-  for (int index = 1; index < argumentCount; ++index)
-    if (processArgument(arguments[index], nameWidth) == 1) failed = true;
-  return failed;
+  return printAll(argumentCount, arguments, {nameWidth, RecordFormat::none});
 }
 
 bool runRecordPass(int argumentCount, const Argument* arguments,
                    RecordFormat format) {
   writeRecordHeader(format);
-  int threads = threadsFor(argumentCount - 1);
-  if (threads > 1)
-    return printOnThreads(argumentCount, arguments, threads, 0, format);
-  bool failed = false;
-  std::string line;
-  for (int index = 1; index < argumentCount; ++index) {
-    InspectedArgument file;
-    inspectForRecord(arguments[index], &file);
-    if (writeRecord(arguments[index], format, file, &line) == 1) failed = true;
-  }
-  return failed;
+  return printAll(argumentCount, arguments, {0, format});
 }

@@ -11,29 +11,9 @@
 #include "report/records.h"
 #include "report/report.h"
 
-void inspectForRecord(const Argument& argument, InspectedArgument* file) {
-  file->skipped = false;
-  file->attributes = -1;
-  file->opened = false;
-  file->status = readFailure;
-  file->length = NAN;
-  if (argument.option) {
-    file->skipped = true;
-    return;
-  }
-  // Judged before the pass: nothing to read.
-  if (argument.note != ArgumentNote::none) return;
-  ByteReader reader;
-  file->attributes = openArgument(argument, &reader);
-  if (isDirectory(file->attributes)) {
-    file->skipped = true;
-    return;
-  }
-  file->opened = file->attributes != -1 && readerIsOpen(&reader);
-  if (!file->opened) return;
-  file->status = inspectJpeg(&reader, &file->info, true);
-  file->length = fileLength(&reader);
-  closeReader(&reader);
+void inspectForRecord(const Argument& argument, InspectedArgument* file,
+                      Reading reading) {
+  inspectForReport(argument, file, reading, nullptr, Inspection::forRecord);
 }
 
 namespace {

@@ -106,8 +106,10 @@ enum class RecordFormat : uint8_t { none, json, tsv };
 
 // Reads one argument for its record, as inspectForReport reads it for its
 // line, the format name and the file's length always included; an
-// argument with a note is not read.  May run on any thread.
-void inspectForRecord(const Argument& argument, InspectedArgument* file);
+// argument with a note is not read.  Read ahead, it leaves what
+// inspectForReport leaves to the calling thread.
+void inspectForRecord(const Argument& argument, InspectedArgument* file,
+                      Reading reading = Reading::inOrder);
 
 // Whether a record holds code page 932 text beyond ASCII (a warning text,
 // a format name), which the appending functions convert.

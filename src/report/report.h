@@ -58,9 +58,18 @@ bool noteShown(ArgumentNote note);
 // printed, else 1.
 int reportFile(const char* path, const char* nameText, int32_t nameWidth);
 
+// Where a file argument is read.  The calling thread takes the arguments
+// in order and reads any input.  A thread reading ahead of it reads
+// ordinary files alone, so that nothing it does waits or ends the process:
+// it leaves to the calling thread, which meets it at that argument's turn,
+// input read in turn (a pipe, a FIFO, a terminal: opened, not read) and a
+// file whose open or reads met a shortage of descriptors or memory (closed,
+// to be read again).
+enum class Reading : uint8_t { inOrder, ahead };
+
 // What inspecting one argument for its line found: processArgument is
-// inspectForReport, which reads and closes the file and may run on any
-// thread, then printInspected, which prints on the thread of the pager.
+// inspectForReport, which reads and closes the file, then printInspected,
+// which prints on the thread of the pager.
 struct InspectedArgument {
   bool skipped = false;     // an option or a directory: no line
   int32_t attributes = -1;  // -1: no such path
@@ -68,8 +77,26 @@ struct InspectedArgument {
   ScanStatus status = readFailure;
   JpegInfo info = {};
   double length = 0;        // the file's, where a compression column needs it
+  bool outOfMemory = false;    // the reader's memory ran out
+  bool leftToCaller = false;   // read ahead: the calling thread finishes it
+  intptr_t turnHandle = -1;    // left input read in turn, open and unread
 };
-void inspectForReport(const Argument& argument, InspectedArgument* file);
+// What a file is inspected for: its report line, which needs the length
+// only where a compression column shows, or its record (records.h), which
+// always has it and does not read an argument with a note.
+enum class Inspection : uint8_t { forLine, forRecord };
+// With `kept`, the bytes that the measuring pass kept of input read in
+// turn are inspected instead of the input, which gave them already.
+void inspectForReport(const Argument& argument, InspectedArgument* file,
+                      Reading reading = Reading::inOrder,
+                      const KeptBytes* kept = nullptr,
+                      Inspection purpose = Inspection::forLine);
+// On the calling thread: finishes what a thread reading ahead left, as
+// inspectForReport in order would have done.
+void finishLeftInspection(const Argument& argument, InspectedArgument* file,
+                          const KeptBytes* kept,
+                          Inspection purpose = Inspection::forLine);
+// Prints the line; out of memory, it stops the process there instead.
 int printInspected(const Argument& argument, int32_t nameWidth,
                    InspectedArgument* file);
 
@@ -101,13 +128,20 @@ struct FileMeasures {
                                  // bits width holds its bits per pixel
   int fraction = -1;             // own measures, -1 where not measured
   int percent = -1;
+  bool outOfMemory = false;      // the reader's, or the kept bytes' copy
+  bool leftToCaller = false;     // as InspectedArgument's
+  intptr_t turnHandle = -1;
+  KeptBytes kept;  // what input read in turn gave, which the caller owns
 };
 
 // Measures one argument without the format name; reads and closes the
-// file.  May run on any thread.
+// file.  Read in order, input read in turn leaves its bytes in out->kept.
 void measureArgumentAlone(const Argument& argument,
-                          const CompressionWanted& wanted,
-                          FileMeasures* out);
+                          const CompressionWanted& wanted, FileMeasures* out,
+                          Reading reading = Reading::inOrder);
+// On the calling thread: finishes what a thread measuring ahead left.
+void finishLeftMeasure(const Argument& argument, const CompressionWanted& wanted,
+                       FileMeasures* out);
 
 // Folds one file's measures into the column widths and `nameWidth`; in
 // argument order.
@@ -132,14 +166,28 @@ int32_t maxArgumentNameWidth(int argumentCount, const Argument* arguments,
 // ---- The passes ---------------------------------------------------------
 
 // The two passes over the arguments from index 1 on, with files read on
-// several threads where there are many: one thread for every 128 files up
-// to the hardware's number of threads, or for every 8 up to the count that
-// PIXDIM_JOBS sets (1: the calling thread alone, as for fewer files).  Widths, warnings and lines come out as a
-// pass on one thread makes them.  Each returns whether a file failed.
-bool runMeasuringPass(int argumentCount, const Argument* arguments,
+// several threads where there are many (threadCountFor).  Widths, warnings
+// and lines come out as a pass on one thread makes them, and so does every
+// fault: a thread that cannot be started leaves the files to those that
+// did, or to the calling thread alone.  Input read in turn is read once:
+// the measuring pass keeps what it read of it, and the printing pass
+// inspects that.  runPrintingPass returns whether a file failed.
+void runMeasuringPass(int argumentCount, const Argument* arguments,
                       int32_t* nameWidth);
 bool runPrintingPass(int argumentCount, const Argument* arguments,
                      int32_t nameWidth);
+
+// The count of threads that PIXDIM_JOBS's value asks for, at most 256; 0
+// for none (no value, not a positive number).
+int askedJobCount(const char* value);
+
+// The threads for a pass over `fileCount` files: one for every 128 files
+// up to `hardware` threads (0: unknown, taken as 1), or for every 8 up to
+// `askedJobs` where that is set; never more than `descriptors`, the
+// descriptors that threads reading ahead may hold.  At most 1 means the
+// calling thread alone.
+int threadCountFor(int fileCount, int askedJobs, unsigned hardware,
+                   int descriptors);
 
 // ---- Pagers -----------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The printing pass: one report line or warning line per file argument.
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -219,15 +220,52 @@ ShownName wholeName(const Argument& argument) {
           strlen(argument.text), argument.columns};
 }
 
-// Inspects the file open in `reader`, if it is, and closes it.
-void inspectOpenFile(ByteReader* reader, InspectedArgument* file) {
+// Whether the inspection takes the file's length.
+bool wantsLength(Inspection purpose, ScanStatus status) {
+  if (purpose == Inspection::forRecord) return true;
+  return status == success && !settings.sizeOnly &&
+         (settings.showFraction || settings.showPercent);
+}
+
+// Inspects the file open in `reader`, if it is, and closes it.  Returns
+// whether a read met a shortage of descriptors or memory.
+bool inspectOpenFile(ByteReader* reader, InspectedArgument* file,
+                     Inspection purpose = Inspection::forLine) {
   file->opened = readerIsOpen(reader);
-  if (!file->opened) return;
+  if (!file->opened) return false;
   file->status = inspectJpeg(reader, &file->info, true);
-  if (file->status == success && !settings.sizeOnly &&
-      (settings.showFraction || settings.showPercent))
-    file->length = fileLength(reader);
+  if (wantsLength(purpose, file->status)) file->length = fileLength(reader);
+  file->outOfMemory = reader->outOfMemory;
+  bool shortage = readerShortOfResources(reader);
   closeReader(reader);
+  return shortage;
+}
+
+// The fields that say how far the record holds; inspectJpeg starts the
+// info afresh itself.
+void startRecord(InspectedArgument* file, Inspection purpose) {
+  file->skipped = false;
+  file->attributes = -1;
+  file->opened = false;
+  file->status = readFailure;
+  file->length = purpose == Inspection::forRecord ? NAN : 0;
+  file->outOfMemory = false;
+  file->leftToCaller = false;
+  file->turnHandle = -1;
+}
+
+// Read ahead, what only the calling thread may do is left to it.
+bool leftForTheCaller(ByteReader* reader, InspectedArgument* file) {
+  if (reader->source == ReaderSource::inTurn) {
+    file->turnHandle = reader->handle;
+    file->leftToCaller = true;
+    return true;
+  }
+  if (!readerIsOpen(reader) && readerShortOfResources(reader)) {
+    file->leftToCaller = true;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -245,29 +283,50 @@ int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
   return printFileLine(&file, name, nameWidth);
 }
 
-void inspectForReport(const Argument& argument, InspectedArgument* file) {
-  // The record is used only as far as these say; inspectJpeg starts the
-  // info afresh itself.
-  file->skipped = false;
-  file->attributes = -1;
-  file->opened = false;
-  file->status = readFailure;
-  file->length = 0;
+void inspectForReport(const Argument& argument, InspectedArgument* file,
+                      Reading reading, const KeptBytes* kept,
+                      Inspection purpose) {
+  startRecord(file, purpose);
   if (argument.option) {
     file->skipped = true;
     return;
   }
+  // Judged before the pass: a record has nothing to read.
+  if (purpose == Inspection::forRecord && argument.note != ArgumentNote::none)
+    return;
   ByteReader reader;
-  file->attributes = openArgument(argument, &reader);
+  if (kept != nullptr) {
+    file->attributes = 0;  // as the measuring pass's open found it
+    openKeptReader(&reader, *kept);
+  } else {
+    file->attributes = openArgument(argument, &reader);
+  }
+  if (reading == Reading::ahead && leftForTheCaller(&reader, file)) return;
   if (isDirectory(file->attributes)) {
     file->skipped = true;
     return;
   }
-  if (file->attributes != -1) inspectOpenFile(&reader, file);
+  if (file->attributes == -1) return;
+  if (inspectOpenFile(&reader, file, purpose) && reading == Reading::ahead)
+    file->leftToCaller = true;
+}
+
+void finishLeftInspection(const Argument& argument, InspectedArgument* file,
+                          const KeptBytes* kept, Inspection purpose) {
+  if (file->turnHandle == -1) {
+    inspectForReport(argument, file, Reading::inOrder, kept, purpose);
+    return;
+  }
+  ByteReader reader;
+  resumeTurnReader(&reader, file->turnHandle);
+  file->turnHandle = -1;
+  file->leftToCaller = false;
+  inspectOpenFile(&reader, file, purpose);
 }
 
 int printInspected(const Argument& argument, int32_t nameWidth,
                    InspectedArgument* file) {
+  if (file->outOfMemory) fatalStop("%s", outOfMemoryMessage);
   if (argument.note != ArgumentNote::none) return printNote(argument, nameWidth);
   if (file->skipped) return argumentSkipped;
   ShownName name = wholeName(argument);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/names0.h"
+#include "support/jpeg_builder.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::vector<std::string> namesOf(const std::string& input,
                                  NameListResult expected = NameListResult::read,
                                  int64_t failsFrom = -1) {
   ByteReader reader;
-  openMemoryReader(&reader, input.data(), input.size(), failsFrom);
+  openFailingReader(&reader, input, failsFrom);
   std::vector<std::string> names;
   EXPECT_EQ(readNameList(&reader, collect, &names), expected);
   return names;
@@ -50,7 +51,7 @@ TEST(NameList, NulBytesEndNames) {
 }
 
 TEST(NameList, NamesLongerThanTheReadersBuffer) {
-  std::string longName(3 * readerBufferSize + 7, 'n');
+  std::string longName(3 * readerTurnWindowSize + 7, 'n');
   std::string input = longName + std::string(1, '\0') + "b";
   EXPECT_EQ(namesOf(input), (Names{longName, "b"}));
 }

@@ -191,9 +191,9 @@ rm -f "$config"
 
 if ! posix_only special_files "FIFOs and /dev are POSIX matters"; then
   # A FIFO with a small file in it whose writer leaves once the program
-  # holds it open: the measuring pass reads the file to its end, and the
-  # printing pass finds the FIFO empty.  /dev/zero is a file of another
-  # kind; a FIFO without a writer reads as empty at once.
+  # holds it open: the measuring pass reads the file, and the printing pass
+  # reports the bytes it kept (a pipe has no length: nan).  /dev/zero is a
+  # file of another kind; a FIFO without a writer reads as empty at once.
   mkfifo full_fifo empty_fifo
   (
     exec 3<>full_fifo  # a writer that cannot block in its open
@@ -204,7 +204,7 @@ if ! posix_only special_files "FIFOs and /dev are POSIX matters"; then
       sleep 0.01
     done
   ) &
-  check special_files 2 "=full_fifo :空のファイル
+  check special_files 2 "=full_fifo  32x16 24bit 1/nan B 
 /dev/zero :異種ファイル
 empty_fifo:空のファイル
 " - /V=a full_fifo /dev/zero empty_fifo

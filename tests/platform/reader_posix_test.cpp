@@ -1,14 +1,18 @@
-// The byte reader over input that cannot seek: a pipe.
+// The byte reader over input that cannot seek (a pipe), and over a file
+// at an offset beyond the largest.
 
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/reader.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -62,11 +66,60 @@ TEST_F(PipeReader, ASeekBeyondWhatItKeepsFailsAndStopsTheReads) {
   open(countingBytes(300000));
   ASSERT_EQ(seekReaderTo(&reader, 200000), 0);
   EXPECT_EQ(readerByte(&reader), 200000 & 0xFF);
-  EXPECT_EQ(seekReaderTo(&reader, 200000 - readerBufferSize - 1), -1);
+  EXPECT_EQ(seekReaderTo(&reader, 200000 - readerTurnWindowSize - 1), -1);
   EXPECT_TRUE(readerInError(&reader));
   EXPECT_EQ(readerByte(&reader), endOfInput);
   ASSERT_EQ(seekReaderTo(&reader, 200001), 0);  // where it stood: kept
   EXPECT_EQ(readerByte(&reader), 200001 & 0xFF);
+}
+
+TEST_F(PipeReader, TheOldestKeptByteIsStillThere) {
+  open(countingBytes(300000));
+  ASSERT_EQ(seekReaderTo(&reader, 200000), 0);
+  EXPECT_EQ(readerByte(&reader), 200000 & 0xFF);
+  int64_t oldest = reader.heldOffset;
+  ASSERT_GT(oldest, 0);
+  // A seek ahead leaves no bytes in the window; coming back, the refill
+  // finds the kept ones.
+  ASSERT_EQ(seekReaderTo(&reader, 250000), 0);
+  ASSERT_EQ(seekReaderTo(&reader, oldest), 0);
+  EXPECT_EQ(readerByte(&reader), oldest & 0xFF);
+  EXPECT_EQ(seekReaderTo(&reader, oldest - 1), -1);
+}
+
+TEST_F(PipeReader, KeepsWhatItReadFromTheStartForASecondReading) {
+  open(countingBytes(1000));
+  while (readerByte(&reader) != endOfInput) {
+  }
+  KeptBytes whole;
+  ASSERT_TRUE(keepTurnBytes(&reader, &whole));
+  EXPECT_TRUE(whole.readInTurn);
+  EXPECT_TRUE(whole.inputEnded);
+  ASSERT_EQ(whole.count, 1000u);
+  ByteReader again;
+  openKeptReader(&again, whole);
+  for (int index = 0; index < 1000; ++index)
+    ASSERT_EQ(readerByte(&again), index & 0xFF);
+  EXPECT_EQ(readerByte(&again), endOfInput);
+  EXPECT_TRUE(readerAtEnd(&again));
+  free(whole.bytes);
+}
+
+TEST_F(PipeReader, KeepsNothingOnceItsStartIsGone) {
+  open(countingBytes(300000));
+  EXPECT_EQ(readerByte(&reader), 0);
+  KeptBytes start;
+  ASSERT_TRUE(keepTurnBytes(&reader, &start));
+  EXPECT_FALSE(start.inputEnded);  // the walk stopped before the end
+  EXPECT_GT(start.count, 0u);
+  free(start.bytes);
+  ASSERT_EQ(seekReaderTo(&reader, 200000), 0);
+  EXPECT_EQ(readerByte(&reader), 200000 & 0xFF);
+  KeptBytes gone;
+  ASSERT_TRUE(keepTurnBytes(&reader, &gone));
+  EXPECT_TRUE(gone.readInTurn);
+  EXPECT_EQ(gone.bytes, nullptr);
+  EXPECT_FALSE(gone.inputEnded);
 }
 
 TEST_F(PipeReader, ASeekPastTheEndMeetsTheEndAndCanComeBack) {
@@ -78,6 +131,22 @@ TEST_F(PipeReader, ASeekPastTheEndMeetsTheEndAndCanComeBack) {
   ASSERT_EQ(seekReaderTo(&reader, 999), 0);
   EXPECT_EQ(readerByte(&reader), 999 & 0xFF);
   EXPECT_EQ(readerByte(&reader), endOfInput);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PositionedReader, AnOffsetBeyondTheLargestFailsAsAnOverflow) {
+  TempDir directory;
+  std::string path = directory.write("long.bin", countingBytes(20000));
+  ByteReader reader;
+  openFileReader(path.c_str(), &reader);
+  ASSERT_EQ(seekReaderTo(&reader, INT64_MAX - 10), 0);
+  EXPECT_EQ(readerByte(&reader), endOfInput);
+  EXPECT_TRUE(readerInError(&reader));
+  EXPECT_EQ(reader.lastError, EOVERFLOW);
+  closeReader(&reader);
 }
 
 }  // namespace

@@ -268,5 +268,13 @@ std::string exifTiff(uint32_t resolution, int unit, bool little) {
 
 ReaderOf::ReaderOf(const std::string& content, int64_t failsFrom)
     : bytes(content) {
-  openMemoryReader(&reader, bytes.data(), bytes.size(), failsFrom);
+  openFailingReader(&reader, bytes, failsFrom);
+}
+
+void openFailingReader(ByteReader* reader, const std::string& bytes,
+                       int64_t failsFrom) {
+  // The bytes before the failure, and a failure after them.
+  bool fails = failsFrom >= 0 && static_cast<uint64_t>(failsFrom) < bytes.size();
+  size_t readable = fails ? static_cast<size_t>(failsFrom) : bytes.size();
+  openMemoryReader(reader, bytes.data(), readable, fails);
 }

@@ -114,10 +114,15 @@ std::string exifTiff(uint32_t xNumerator, uint32_t xDenominator,
                      bool little = false);
 std::string exifTiff(uint32_t resolution, int unit, bool little = false);
 
+// Opens `reader` over `bytes`, which must outlive it, as a disk that
+// fails from `failsFrom` on: every read of a byte at or beyond that offset
+// fails.  A negative failsFrom, or one beyond the bytes, fails nothing.
+void openFailingReader(ByteReader* reader, const std::string& bytes,
+                       int64_t failsFrom);
+
 // A reader at offset 0 over its own copy of `bytes`: the program's own
-// reader, over memory.  With failsFrom >= 0, reads from that offset on
-// fail as a failing disk's do.  It converts to the ByteReader* that the
-// functions under test take.
+// reader, over memory, failing from failsFrom on as openFailingReader's.
+// It converts to the ByteReader* that the functions under test take.
 struct ReaderOf {
   explicit ReaderOf(const std::string& content, int64_t failsFrom = -1);
   ReaderOf(const ReaderOf&) = delete;
