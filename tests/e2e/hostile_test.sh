@@ -190,24 +190,25 @@ rm -f "$config"
 # ---- Arguments -------------------------------------------------------------
 
 if ! posix_only special_files "FIFOs and /dev are POSIX matters"; then
-  # A FIFO with a small file in it whose writer leaves once the program
-  # holds it open: the measuring pass reads the file, and the printing pass
-  # reports the bytes it kept (a pipe has no length: nan).  /dev/zero is a
-  # file of another kind; a FIFO without a writer reads as empty at once.
+  # A FIFO with a small file in it, whose writer holds it until the run is
+  # over: the measuring pass reads the file, and the printing pass reports
+  # the bytes it kept (a pipe has no length: nan).  /dev/zero is a file of
+  # another kind; a FIFO without a writer reads as empty at once.
   mkfifo full_fifo empty_fifo
+  rm -f full_fifo_written full_fifo_done
   (
     exec 3<>full_fifo  # a writer that cannot block in its open
     cat cut_21.jpg >&3
-    for _ in $(seq 1000); do
-      find /proc/[0-9]*/fd -lname "*/full_fifo" 2>/dev/null |
-        grep -qv "^/proc/$BASHPID/" && break
-      sleep 0.01
-    done
+    : >full_fifo_written
+    until [ -e full_fifo_done ]; do sleep 0.01; done
   ) &
+  # Before the writer holds it, the FIFO would read as empty.
+  until [ -e full_fifo_written ]; do sleep 0.01; done
   check special_files 2 "=full_fifo  32x16 24bit 1/nan B 
 /dev/zero :異種ファイル
 empty_fifo:空のファイル
 " - /V=a full_fifo /dev/zero empty_fifo
+  : >full_fifo_done
   wait
 fi
 
