@@ -67,7 +67,11 @@ void givePlaces(WorkPool* pool, int count) {
 // Claims the next run with a place taken and works it; false where none
 // is left (the place given back) or the pool stopped.
 bool claimAndWork(WorkPool* pool) {
-  int run = pool->nextRun.fetch_add(1, std::memory_order_relaxed);
+  // Places are counted, not named: a thread may claim the run whose place
+  // another thread's later take made free.  Acquiring the claims of the
+  // others orders this run's writes after the awaiting thread's last
+  // reads of its place, which that take came after.
+  int run = pool->nextRun.fetch_add(1, std::memory_order_acq_rel);
   if (run >= runCount(pool)) {
     givePlaces(pool, 1);
     return false;
