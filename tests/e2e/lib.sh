@@ -148,6 +148,15 @@ in_program() {
 # overrides the program for one call (a copy placed beside a
 # configuration file).
 run_program() {
+  run_raw "$@"
+  if [ "$PIXDIM_TARGET" = windows ]; then
+    LC_ALL=C sed -i 's/\r$//' "$1/out" "$1/err"
+  fi
+}
+
+# run_raw DIR ARGS...: as run_program, with the output left as the program
+# wrote it (no carriage return taken out).
+run_raw() {
   local dir=$1
   shift
   mkdir -p "$dir"
@@ -155,9 +164,6 @@ run_program() {
   # shellcheck disable=SC2086
   $PIXDIM_RUNNER "$program" "$@" </dev/null >"$dir/out" 2>"$dir/err"
   echo $? >"$dir/code"
-  if [ "$PIXDIM_TARGET" = windows ]; then
-    LC_ALL=C sed -i 's/\r$//' "$dir/out" "$dir/err"
-  fi
 }
 
 # expect_bytes NAME WHAT ACTUAL_FILE EXPECTED_FILE: compares two files.

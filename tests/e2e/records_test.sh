@@ -13,18 +13,6 @@ export PYTHONIOENCODING=utf-8:backslashreplace
 have_python=1
 command -v python3 >/dev/null || have_python=
 
-# run_raw DIR ARGS...: as run_program, with standard output left as the
-# program wrote it (no carriage return taken out).
-run_raw() {
-  local dir=$1
-  shift
-  mkdir -p "$dir"
-  local program=${PIXDIM_PROGRAM:-$PIXDIM}
-  # shellcheck disable=SC2086
-  $PIXDIM_RUNNER "$program" "$@" </dev/null >"$dir/out" 2>"$dir/err"
-  echo $? >"$dir/code"
-}
-
 # expect_records NAME CODE EXPECTED ARGS...: runs the program with ARGS and
 # expects exit code CODE, standard output byte for byte as EXPECTED (a
 # golden file, or an absolute path) and nothing on standard error.

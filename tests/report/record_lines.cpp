@@ -13,19 +13,9 @@
 #include "jpeg/jpeg.h"
 #include "report/records.h"
 #include "support/jpeg_builder.h"
+#include "support/records.h"
 
 namespace {
-
-FileRecord inspected(const std::string& bytes, const char* name) {
-  FileRecord record;
-  record.name = name;
-  record.length = static_cast<int64_t>(bytes.size());
-  ReaderOf reader(bytes);
-  ScanStatus status = inspectJpeg(reader, &record.info, true);
-  record.error = recordErrorOf(status);
-  record.message = recordMessageOf(record.error, status);
-  return record;
-}
 
 std::string jpegWith(const JpegBuilder& segments) {
   JpegBuilder file;
@@ -52,11 +42,11 @@ int main(int argc, char** argv) {
   if (!json) appendTsvHeader(&out);
   std::string photo = jpegWith(JpegBuilder().jfif(1, 2, 1, 72, 72));
   for (int index = 2; index < argc; ++index)
-    append(&out, json, inspected(photo, argv[index]));
+    append(&out, json, recordOf(photo, argv[index]));
 
-  append(&out, json, inspected("", "empty.jpg"));
-  append(&out, json, inspected("GIF89a", "text.jpg"));
-  append(&out, json, inspected(JpegBuilder().soi().jfif().bytes(), "cut.jpg"));
+  append(&out, json, recordOf("", "empty.jpg"));
+  append(&out, json, recordOf("GIF89a", "text.jpg"));
+  append(&out, json, recordOf(JpegBuilder().soi().jfif().bytes(), "cut.jpg"));
   for (RecordError error : {RecordError::missing, RecordError::inaccessible}) {
     FileRecord record;
     record.name = "gone.jpg";
@@ -65,12 +55,12 @@ int main(int argc, char** argv) {
     append(&out, json, record);
   }
   append(&out, json,
-         inspected(jpegWith(JpegBuilder().exif(exifTiff(1, 3, 145, 2, 3))),
+         recordOf(jpegWith(JpegBuilder().exif(exifTiff(1, 3, 145, 2, 3))),
                    "exif.jpg"));
   append(&out, json,
-         inspected(jpegWith(JpegBuilder().app(2, "\x95\x5C\x1b\"\\\t")),
+         recordOf(jpegWith(JpegBuilder().app(2, "\x95\x5C\x1b\"\\\t")),
                    "format.jpg"));
-  FileRecord endless = inspected(photo, "endless.jpg");
+  FileRecord endless = recordOf(photo, "endless.jpg");
   endless.info.xResolution = std::numeric_limits<double>::infinity();
   endless.length = -1;
   append(&out, json, endless);

@@ -18,25 +18,13 @@
 #include "settings/settings.h"
 #include "support/arguments.h"
 #include "support/jpeg_builder.h"
+#include "support/records.h"
 #include "support/temp_files.h"
 
 // UTF-8 texts are written u8"..." so that the compiler keeps their bytes;
 // the program's own texts are code page 932.
 
 namespace {
-
-// The record of a file of `bytes` named `name`, inspected as the report
-// inspects it.
-FileRecord recordOf(const std::string& bytes, const std::string& name = "a.jpg") {
-  FileRecord record;
-  record.name = name;
-  record.length = static_cast<int64_t>(bytes.size());
-  ReaderOf reader(bytes);
-  ScanStatus status = inspectJpeg(reader, &record.info, true);
-  record.error = recordErrorOf(status);
-  record.message = recordMessageOf(record.error, status);
-  return record;
-}
 
 std::string jsonOf(const FileRecord& record) {
   std::string line;
