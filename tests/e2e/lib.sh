@@ -223,6 +223,16 @@ record() {
 
 skip() { echo "skip $1: $2"; }
 
+# make_files NAME...: small files that are not JPEG files, created in the
+# order given (so the directory's own order is not the sorted one).
+make_files() {
+  local name
+  for name in "$@"; do
+    mkdir -p "$(dirname "$name")"
+    printf 'not a JPEG file\n' >"$name"
+  done
+}
+
 # runs_alike WHAT DIR1 DIR2: true when two runs left by run_program wrote
 # the same bytes and ended with the same exit code; says what differs.
 runs_alike() {

@@ -13,15 +13,6 @@ cd "$work" || exit 1
 windows=0 sep=/
 [ "$PIXDIM_TARGET" = windows ] && windows=1 sep='\'
 
-# make_files NAME...: small files that are not JPEG files.
-make_files() {
-  local name
-  for name in "$@"; do
-    mkdir -p "$(dirname "$name")"
-    printf 'not a JPEG file\n' >"$name"
-  done
-}
-
 # as_found TEXT: TEXT with the platform's separator in the paths that the
 # walk joins ("\" on Windows); the root is as typed.
 as_found() {

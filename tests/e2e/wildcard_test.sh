@@ -10,16 +10,6 @@ work=$e2e_scratch/files
 mkdir -p "$work"
 cd "$work" || exit 1
 
-# make_files NAME...: small files that are not JPEG files, created in the
-# order given (so the directory's own order is not the sorted one).
-make_files() {
-  local name
-  for name in "$@"; do
-    mkdir -p "$(dirname "$name")"
-    printf 'not a JPEG file\n' >"$name"
-  done
-}
-
 make_files TEST3.JPG test2.JpG TEST1.jpg
 check wildcard_sorted 2 wildcard_sorted.out - /V+d /ag '*.JPG'
 check wildcard_question 2 wildcard_sorted.out - /V+d /ag 'TEST?.jpg'
