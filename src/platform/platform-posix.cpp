@@ -359,22 +359,6 @@ bool argumentNamesPath(const char* argument) {
   return stat(argument, &status) == 0;
 }
 
-namespace {
-
-int32_t attributesOf(const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) return 0x10;
-  if (S_ISREG(status.st_mode)) return 0x20;
-  return 0;  // a device, a FIFO, a socket: neither directory nor archive
-}
-
-}  // namespace
-
-int32_t queryFileAttributes(const char* path) {
-  struct stat status;
-  if (path == nullptr || stat(path, &status) != 0) return -1;
-  return attributesOf(status);
-}
-
 // ---- Directory search -------------------------------------------------
 
 namespace {

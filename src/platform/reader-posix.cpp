@@ -83,6 +83,14 @@ int32_t readFirstBytes(int descriptor, ByteReader* reader) {
 
 }  // namespace
 
+// The query beside the open, which answers it too, so that both read the
+// status alike.
+int32_t queryFileAttributes(const char* path) {
+  struct stat status;
+  if (path == nullptr || stat(path, &status) != 0) return -1;
+  return attributesOf(status);
+}
+
 int32_t openFileReader(const char* path, ByteReader* reader) {
   startFileReader(reader, -1, ReaderSource::closed);
   if (path == nullptr) return -1;
