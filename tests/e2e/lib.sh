@@ -243,6 +243,11 @@ runs_alike() {
       alike=1
     fi
   done
+  if [ $alike != 0 ]; then
+    echo "  exit codes $(cat "$2/code") and $(cat "$3/code"); the second run's errors:"
+    head -c 600 "$3/err" | from_program | sed 's/^/  /'
+    diff <(from_program <"$2/out") <(from_program <"$3/out") | head -n 8
+  fi
   return $alike
 }
 
