@@ -49,8 +49,8 @@ def expected_error(fact, tem):
         return None
     if status == "not-jpeg":
         return "empty" if fact["size"] == "0" else "not-jpeg"
-    # The walker reads further than the scanner (the component
-    # specifications, every segment length), so its other findings need
+    # The walker reads further than the scanner (every component's
+    # description, every segment length), so its other findings need
     # not be the scanner's.
     return ANY
 
