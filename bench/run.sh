@@ -249,6 +249,29 @@ for index in 1 2 3; do
   done
 done
 
+# ---- Name fitting ----------------------------------------------------------
+
+# 200 arguments of "./" repeated k times before f1.jpg, on one thread: each
+# name is fitted to the name column, so the time per name shows whether the
+# fitting grows with the name's length alone.
+mkdir -p "$work/fit"
+cp "$work/sample.jpg" "$work/fit/f1.jpg"
+cd "$work/fit"
+echo
+echo "name fitting: 200 names of k components, one thread (median of $rounds runs)"
+for k in 250 500 1000 2000; do
+  prefix=$(printf '%*s' "$k" '' | sed 's| |./|g')
+  fit_names=()
+  for ((index = 0; index < 200; index++)); do fit_names+=("${prefix}f1.jpg"); done
+  : >"$work/fit/$k.us"; : >"$work/fit/$k.kib"
+  for ((round = 0; round < rounds; round++)); do
+    run_timed "$work/fit/$k" env PIXDIM_JOBS=1 "$PIXDIM" "${fit_names[@]}"
+  done
+  awk -v k="$k" -v us="$(median "$work/fit/$k.us")" \
+    'BEGIN { printf "  k = %5d: %9.1f ms, %6.2f us per component\n", k, us / 1000, us / 200 / k }'
+done
+cd "$root"
+
 # ---- Wildcard expansion --------------------------------------------------
 
 last=${counts##* }

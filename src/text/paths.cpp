@@ -29,11 +29,32 @@ bool beginsWithTwoBackslashes(const char* path) {
   return path[0] == '\\' && path[1] == '\\';
 }
 
-bool isFitCut(const char* path, size_t index, PathStyle style) {
-  if (path[index] == '/') return true;
-  if (!isWindows(style)) return false;
-  return path[index] == ':' || isWholeBackslash(path, index);
-}
+// The cuts of a path where a tail may begin after them, found in one walk
+// from the start: "/" and, in the Windows style, ":" and a "\" that is no
+// trail byte.  The walk keeps the byte kind as byteKindAt finds it, so the
+// whole path costs one pass however many cuts it has.
+struct CutScan {
+  const char* text;
+  size_t length;
+  PathStyle style;
+  size_t index = 0;
+  ByteKind kind = ByteKind::single;
+
+  // The next cut from `index` on, or `length` when there is none.
+  size_t next() {
+    for (; index < length; ++index) {
+      unsigned char byte = static_cast<unsigned char>(text[index]);
+      if (kind == ByteKind::lead)
+        kind = isTrailByte(byte) ? ByteKind::trail : ByteKind::single;
+      else
+        kind = isLeadByte(byte) ? ByteKind::lead : ByteKind::single;
+      if (byte == '/' || (isWindows(style) &&
+                          (byte == ':' || (byte == '\\' && kind != ByteKind::trail))))
+        return index++;
+    }
+    return length;
+  }
+};
 
 // "\\server" and "\\server\share" (with or without a final "\") name a
 // server or a share, not a file in it.
@@ -73,23 +94,27 @@ int32_t queryStoredForm(const char* path) {
   return queryFileAttributes(storedNameOfText(path).c_str());
 }
 
-// The part of `name` from `textStart` on, which follows a separator (or is
-// the whole name), with the stored units that spell the same characters:
-// separators are one character in both forms, so they pair up.
-ShownName tailFrom(const ShownName& name, size_t textStart, PathStyle style) {
-  size_t separators = 0;
-  for (size_t index = 0; index < textStart; ++index)
-    if (isFitCut(name.text, index, style)) ++separators;
+// The stored units that follow the same number of separators as the text
+// up to `textEnd` holds cuts: separators are one character in both forms,
+// so they pair up.
+size_t storedStartAfterCuts(const ShownName& name, size_t textEnd,
+                            PathStyle style) {
+  if (textEnd >= name.textLength) return name.storedLength;
+  CutScan cuts{name.text, textEnd, style};
   size_t storedStart = 0;
-  for (size_t seen = 0; storedStart < name.storedLength && seen < separators;
-       ++storedStart)
-    if (isStoredSeparator(name.stored[storedStart])) ++seen;
+  while (cuts.next() < textEnd) {
+    while (storedStart < name.storedLength &&
+           !isStoredSeparator(name.stored[storedStart]))
+      ++storedStart;
+    if (storedStart < name.storedLength) ++storedStart;
+  }
+  return storedStart;
+}
+
+ShownName partFrom(const ShownName& name, size_t textStart, size_t storedStart) {
   if (textStart >= name.textLength) storedStart = name.storedLength;
-  ShownName tail = {name.stored + storedStart, name.storedLength - storedStart,
-                    name.text + textStart, name.textLength - textStart, 0};
-  tail.columns = nameColumns(tail.stored, tail.storedLength, tail.text,
-                             tail.textLength);
-  return tail;
+  return {name.stored + storedStart, name.storedLength - storedStart,
+          name.text + textStart, name.textLength - textStart, 0};
 }
 
 }  // namespace
@@ -109,13 +134,32 @@ int32_t shareRootReading(int32_t attributes) {
 
 ShownName fitShownName(const ShownName& name, int32_t width, PathStyle style) {
   if (width >= name.columns) return name;
-  for (size_t index = 0; index < name.textLength; ++index) {
-    if (!isFitCut(name.text, index, style)) continue;
-    ShownName tail = tailFrom(name, index + 1, style);
+  // Each cut moves the tail past one more component, whose columns it
+  // loses: a character's columns do not depend on its neighbours, and a
+  // separator is one character in both forms.
+  CutScan cuts{name.text, name.textLength, style};
+  ShownName tail = name;
+  for (size_t cut; (cut = cuts.next()) < name.textLength;) {
+    size_t storedCut = static_cast<size_t>(tail.stored - name.stored);
+    while (storedCut < name.storedLength &&
+           !isStoredSeparator(name.stored[storedCut]))
+      ++storedCut;
+    if (storedCut < name.storedLength) ++storedCut;
+    ShownName next = partFrom(name, cut + 1, storedCut);
+    int32_t passed = nameColumns(
+        tail.stored, static_cast<size_t>(next.stored - tail.stored), tail.text,
+        static_cast<size_t>(next.text - tail.text));
+    next.columns = tail.columns - passed;
+    tail = next;
     if (tail.columns <= width) return tail;
   }
-  return tailFrom(name, static_cast<size_t>(baseNameOf(name.text, style) - name.text),
-                  style);
+  size_t baseStart =
+      static_cast<size_t>(baseNameOf(name.text, style) - name.text);
+  ShownName base =
+      partFrom(name, baseStart, storedStartAfterCuts(name, baseStart, style));
+  base.columns =
+      nameColumns(base.stored, base.storedLength, base.text, base.textLength);
+  return base;
 }
 
 const char* extensionOf(const char* path, PathStyle style) {
@@ -212,11 +256,13 @@ void fitNameToWidth(char* destination, const char* path, int32_t width,
     strcpy(destination, path);
     return;
   }
-  for (int64_t index = length - 1 - width; index <= length; ++index) {
-    if (isFitCut(path, static_cast<size_t>(index), style)) {
-      strcpy(destination, path + index + 1);
-      return;
-    }
+  // The first cut from length - 1 - width on.
+  size_t from = static_cast<size_t>(length - 1 - width);
+  CutScan cuts{path, static_cast<size_t>(length), style};
+  for (size_t cut; (cut = cuts.next()) < static_cast<size_t>(length);) {
+    if (cut < from) continue;
+    strcpy(destination, path + cut + 1);
+    return;
   }
   const char* baseName = baseNameOf(path, style);
   if (!cutBaseName) {

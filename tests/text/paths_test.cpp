@@ -238,6 +238,52 @@ TEST(PathsFitName, LongestTailAfterASeparator) {
   }
 }
 
+// The shown name of a text in the native style, its stored form made from
+// it, so that the two spell the same characters.
+struct Shown {
+  NativeString stored;
+  std::string text;
+  ShownName name() const {
+    return {stored.c_str(), stored.size(), text.c_str(), text.size(),
+            nameColumns(stored.c_str(), stored.size(), text.c_str(),
+                        text.size())};
+  }
+};
+
+Shown shownOf(const std::string& text) {
+  return {storedNameOfText(text.c_str()), text};
+}
+
+TEST(PathsFitShownName, TailsKeepBothFormsInStep) {
+  const bool windows = nativePathStyle == W;
+  const std::string sep = windows ? "\\" : "/";
+  const std::string deep = "a" + sep + HYO + sep + "bc" + sep + "d" + HYO + ".jpg";
+  struct Case {
+    std::string text;
+    int32_t width;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {deep, 40, deep},
+      {deep, static_cast<int32_t>(deep.size()) - 1,
+       HYO + sep + "bc" + sep + "d" + HYO + ".jpg"},
+      {deep, 10, "bc" + sep + "d" + HYO + ".jpg"},
+      {deep, 7, std::string("d") + HYO + ".jpg"},
+      {deep, 3, std::string("d") + HYO + ".jpg"},  // the last component, whole
+      {"x" + sep + "y", 0, "y"},
+      {"plain.jpg", 2, "plain.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " / " + std::to_string(c.width));
+    Shown shown = shownOf(c.text);
+    ShownName tail = fitShownName(shown.name(), c.width);
+    EXPECT_EQ(c.expected, std::string(tail.text, tail.textLength));
+    EXPECT_EQ(storedNameOfText(c.expected.c_str()),
+              NativeString(tail.stored, tail.storedLength));
+    EXPECT_EQ(static_cast<int32_t>(c.expected.size()), tail.columns);
+  }
+}
+
 // A file system that answers from a table and records every question.
 struct FakeFileSystem {
   std::map<std::string, int32_t> answers;
