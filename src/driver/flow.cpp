@@ -27,12 +27,12 @@ bool asksForHelp(const char* argument) {
   return argument[1] == '?' || equalNoCase(argument + 1, "help");
 }
 
-// "--help" and "--version", where the platform knows them and no file of
-// that name exists, end the process with the help screen (and the long
-// options after it) or the version.
+// "--help" and "--version", on every platform where no file of that name
+// exists, end the process with the help screen (and the long options after
+// it) or the version.
 void answerLongOption(const Argument& argument, const StoredPath& programPath) {
   const char* text = argument.text;
-  if (!longHelpOptions || text[0] != '-' || text[1] != '-') return;
+  if (text[0] != '-' || text[1] != '-') return;
   bool help = equalText(text, "--help");
   if (!help && !equalText(text, "--version")) return;
   if (queryFileAttributes(argument.stored) != -1) return;

@@ -27,7 +27,6 @@ extern char** environ;
 
 const PathStyle nativePathStyle = PathStyle::posix;
 const bool namesStoredAsTyped = true;
-const bool longHelpOptions = true;
 
 // ---- Process ----------------------------------------------------------
 

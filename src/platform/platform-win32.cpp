@@ -31,7 +31,6 @@ int _dowildcard = 0;
 
 const PathStyle nativePathStyle = PathStyle::windows;
 const bool namesStoredAsTyped = false;
-const bool longHelpOptions = false;
 
 // ---- Names ------------------------------------------------------------
 

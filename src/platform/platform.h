@@ -145,11 +145,6 @@ const NativeChar* storedEnvironmentValue(const char* name);
 // The result stays valid until the environment changes.
 const char* environmentValue(const char* name);
 
-// True where "--help" and "--version" are the usual requests for the help
-// screen and the version (POSIX): an argument spelled so that names no
-// file asks for them.  On Windows they are file names like any other.
-extern const bool longHelpOptions;
-
 // ---- Configuration files ----------------------------------------------
 
 // True where a per-user configuration file is read after the one beside

@@ -148,42 +148,38 @@ fi
 # ---- --help and --version --------------------------------------------
 
 version=$(sed -n 's/^project(pixdim VERSION \([0-9.]*\).*/\1/p' "$E2E_DIR/../../CMakeLists.txt")
-if [ "$PIXDIM_TARGET" = windows ]; then
-  # On Windows they are file names like any other.
-  check_help long_help_is_a_file "$plain/pixdim$exe_suffix" 2 "=--help:存在せず
-" - --help
-  check_help long_version_is_a_file "$plain/pixdim$exe_suffix" 2 "=--version:存在せず
+# The help screen as /? shows it, then the long options, on every platform.
+long_help=$(with_long_options long_help help_default.out)
+check_help long_help "$plain/pixdim$exe_suffix" 1 "$long_help" - --help
+check_help long_help_after_files "$plain/pixdim$exe_suffix" 1 "$long_help" - \
+  missing.jpg --help other.jpg
+check_help long_version "$plain/pixdim$exe_suffix" 0 "=pixdim $version
 " - --version
-else
-  # The help screen as /? shows it, then the long options for records.
-  long_help=$(with_long_options long_help help_default.out)
-  check_help long_help "$plain/pixdim" 1 "$long_help" - --help
-  check_help long_help_after_files "$plain/pixdim" 1 "$long_help" - \
-    missing.jpg --help other.jpg
-  check_help long_version "$plain/pixdim" 0 "=pixdim $version
+check_help long_version_renamed "$renamed/imgsize$exe_suffix" 0 "=pixdim $version
 " - --version
-  check_help long_version_renamed "$renamed/imgsize" 0 "=pixdim $version
+check_help long_help_with_dash_switch "$switch/pixdim$exe_suffix" 1 \
+  "$(with_long_options long_help_switch help_switch.out)" - --help
+check_help long_version_with_dash_switch "$switch/pixdim$exe_suffix" 0 "=pixdim $version
 " - --version
-  check_help long_help_with_dash_switch "$switch/pixdim" 1 \
-    "$(with_long_options long_help_switch help_switch.out)" - --help
-  check_help long_version_with_dash_switch "$switch/pixdim" 0 "=pixdim $version
-" - --version
-  # A file of that name is a file, however it is named.
-  long_dir=$e2e_scratch/long_help_file
-  mkdir -p "$long_dir"
-  cp "$PIXDIM_FIXTURES/photo1.jpg" "$long_dir/--help"
-  cp "$PIXDIM_FIXTURES/photo1.jpg" "$long_dir/--version"
-  for run in file_dot_help=./--help file_help=--help \
-             file_dot_version=./--version file_version=--version; do
-    label=${run%%=*} name=${run#*=}
-    (cd "$long_dir" && run_program "$e2e_scratch/$label" "$name")
-    expect_run "$label" "$e2e_scratch/$label" 0 \
-      "=$name 640x480 24bit 72dpi 1/23.0 B JFIF1.01
+# /? stays the screen alone.
+check_help question_has_no_long_options "$plain/pixdim$exe_suffix" 1 \
+  help_default.out - '/?' --help
+# A file of that name is a file, however it is named.
+long_dir=$e2e_scratch/long_help_file
+mkdir -p "$long_dir"
+cp "$PIXDIM_FIXTURES/photo1.jpg" "$long_dir/--help"
+cp "$PIXDIM_FIXTURES/photo1.jpg" "$long_dir/--version"
+for run in file_dot_help=./--help file_help=--help \
+           file_dot_version=./--version file_version=--version; do
+  label=${run%%=*} name=${run#*=}
+  (cd "$long_dir" && run_program "$e2e_scratch/$label" "$name")
+  expect_run "$label" "$e2e_scratch/$label" 0 \
+    "=$name 640x480 24bit 72dpi 1/23.0 B JFIF1.01
 " -
-  done
-  check_help long_help_word_with_case "$plain/pixdim" 2 "=--HELP:存在せず
+done
+# The words are exact: on Windows too, where file names fold case.
+check_help long_help_word_with_case "$plain/pixdim$exe_suffix" 2 "=--HELP:存在せず
 " - --HELP
-fi
 
 # ---- On a console: the page breaks ----------------------------------
 
