@@ -47,6 +47,7 @@ int refillFromMemory(ByteReader* reader, int64_t position) {
                static_cast<size_t>(reader->memorySize), 0, position);
     return *reader->next++;
   }
+  if (reader->missedOffset < 0) reader->missedOffset = position;
   // Beyond bytes kept from input read in turn lies what was not kept.
   if (reader->failsAfterMemory) return failRead(reader, ESPIPE);
   return meetEnd(reader);
@@ -135,6 +136,7 @@ void resetReader(ByteReader* reader) {
   reader->memoryBytes = nullptr;
   reader->memorySize = 0;
   reader->failsAfterMemory = false;
+  reader->missedOffset = -1;
   emptyWindowAt(reader, 0);
 }
 

@@ -83,6 +83,9 @@ struct ByteReader {
   const unsigned char* memoryBytes = nullptr;
   int64_t memorySize = 0;
   bool failsAfterMemory = false;
+  // The offset of the first byte a read asked for beyond the memory, or -1:
+  // every read before it got the input's own bytes.
+  int64_t missedOffset = -1;
   // The system error of the last failed open, read or seek, 0 for none.
   int lastError = 0;
   unsigned char block[readerBlockSize];
@@ -171,6 +174,14 @@ inline bool readerUnread(ByteReader* reader) {
     return false;
   --reader->next;
   return true;
+}
+
+// Memory: the offset of the first byte that a read asked for beyond the
+// bytes given (at or past their end), -1 where no read did.  What the walk
+// did before that read is what it does over the whole input; after it,
+// not necessarily, so this is the one sure sign of how far it needs to see.
+inline int64_t readerMissedOffset(const ByteReader* reader) {
+  return reader->missedOffset;
 }
 
 inline bool readerAtEnd(const ByteReader* reader) { return reader->atEnd; }

@@ -1,0 +1,104 @@
+// From what the inspection found to the facts of a --json record.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "lib/library.h"
+
+void clearFacts(pixdim_facts* facts) {
+  memset(facts, 0, sizeof *facts);
+  facts->bytes = -1;
+  facts->width = facts->height = facts->bits = -1;
+  facts->density_unit = PIXDIM_UNIT_NONE;
+  facts->sof = -1;
+  facts->display_width = facts->display_height = -1;
+  facts->check = PIXDIM_CHECK_NONE;
+  facts->check_offset = facts->trailing_bytes = -1;
+  facts->check_reason = nullptr;
+  facts->message = nullptr;
+  facts->error = PIXDIM_OK;
+}
+
+int errorOfStatus(ScanStatus status) {
+  if (status == success) return PIXDIM_OK;
+  if (status == emptyFile) return PIXDIM_EMPTY;
+  if (status == foreignFile) return PIXDIM_NOT_JPEG;
+  return PIXDIM_UNREADABLE;
+}
+
+const char* utf8MessageOf(int error) {
+  // The report's warning texts: its own for a path, statusMessage of the
+  // one status each other kind comes from.
+  switch (error) {
+    case PIXDIM_MISSING: return u8"存在せず";
+    case PIXDIM_INACCESSIBLE: return u8"アクセス不能";
+    case PIXDIM_UNREADABLE: return u8"読込失敗";
+    case PIXDIM_EMPTY: return u8"空のファイル";
+    case PIXDIM_NOT_JPEG: return u8"異種ファイル";
+    default: return nullptr;
+  }
+}
+
+const char* processLabelOf(int32_t processType) {
+  // 4, 8 and 12 are DHT, JPG and DAC, never frames.
+  static const char* const labels[16] = {
+      "B", "Sh", "Ph", "Lh", "", "dSh", "dPh", "dLh",
+      "",  "Sa", "Pa", "La", "", "dSa", "dPa", "dLa"};
+  return (processType >= 0 && processType < 16) ? labels[processType] : "";
+}
+
+int fillError(int error, int64_t length, pixdim_facts* facts) {
+  clearFacts(facts);
+  facts->bytes = length >= 0 ? length : -1;
+  facts->error = error;
+  facts->message = utf8MessageOf(error);
+  return error;
+}
+
+namespace {
+
+void fillDensity(const JpegInfo& info, pixdim_facts* facts) {
+  double x = info.xResolution, y = info.yResolution;
+  if ((x == 0 && y == 0) || !std::isfinite(x) || !std::isfinite(y)) return;
+  facts->has_density = 1;
+  facts->density_x = x;
+  facts->density_y = y;
+  if (info.resolutionUnit == 1) facts->density_unit = PIXDIM_UNIT_DPI;
+  if (info.resolutionUnit == 2) facts->density_unit = PIXDIM_UNIT_DPC;
+}
+
+void fillRatio(const JpegInfo& info, int64_t length, pixdim_facts* facts) {
+  if (length <= 0) return;
+  // Bytes an uncompressed image would take, over the file's bytes.
+  double raw = info.bitsPerPixel / 8.0 * info.width * info.height;
+  double ratio = raw / static_cast<double>(length);
+  if (!std::isfinite(ratio)) return;
+  facts->has_ratio = 1;
+  facts->ratio = ratio;
+}
+
+}  // namespace
+
+int fillFacts(ScanStatus status, const JpegInfo& info, int64_t length,
+              pixdim_facts* facts) {
+  int error = errorOfStatus(status);
+  if (error != PIXDIM_OK) return fillError(error, length, facts);
+  clearFacts(facts);
+  facts->bytes = length >= 0 ? length : -1;
+  facts->width = info.width;
+  facts->height = info.height;
+  facts->bits = info.bitsPerPixel;
+  fillDensity(info, facts);
+  fillRatio(info, length, facts);
+  facts->sof = info.processType;
+  const char* label = processLabelOf(info.processType);
+  memcpy(facts->process, label, strlen(label) + 1);
+  if (info.formatName[0] != '\0')
+    utf8FromCodePage932(info.formatName, facts->format, sizeof facts->format);
+  if (info.versionMajor != 0)
+    snprintf(facts->version, sizeof facts->version, "%d.%02d",
+             static_cast<int>(info.versionMajor),
+             static_cast<int>(info.versionMinor));
+  return PIXDIM_OK;
+}
