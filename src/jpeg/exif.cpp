@@ -28,10 +28,12 @@ const TiffReaders kLittleEndianReaders = {readUint16LE, readUint32LE,
 const TiffReaders kBigEndianReaders = {readUint16BE, readUint32BE,
                                        readDoubleBE};
 
-// Chosen by the last call that read a valid mark; every read after the mark
-// goes through it.  Each thread has its own, so files inspected at once on
-// several threads never see each other's byte order.
-thread_local TiffReaders tiffReaders = kBigEndianReaders;
+// The mark's choice travels with the walk through every read after the
+// mark, so that no state outlives a call and calls on several threads
+// never meet.
+const TiffReaders& readersFor(bool littleEndian) {
+  return littleEndian ? kLittleEndianReaders : kBigEndianReaders;
+}
 
 enum TiffType : uint32_t {
   byteType = 1,
@@ -92,16 +94,16 @@ bool seekFromBase(ByteReader* reader, int64_t base, uint32_t offset) {
 
 // A rational's quotient; a zero denominator gives no density (0.0) rather
 // than an infinity or not-a-number.
-double readRational(ByteReader* reader) {
-  uint32_t numerator = tiffReaders.read32(reader);
-  uint32_t denominator = tiffReaders.read32(reader);
+double readRational(ByteReader* reader, const TiffReaders& readers) {
+  uint32_t numerator = readers.read32(reader);
+  uint32_t denominator = readers.read32(reader);
   if (denominator == 0) return 0.0;
   return static_cast<double>(numerator) / static_cast<double>(denominator);
 }
 
-double readSignedRational(ByteReader* reader) {
-  int32_t numerator = asSigned32(tiffReaders.read32(reader));
-  int32_t denominator = asSigned32(tiffReaders.read32(reader));
+double readSignedRational(ByteReader* reader, const TiffReaders& readers) {
+  int32_t numerator = asSigned32(readers.read32(reader));
+  int32_t denominator = asSigned32(readers.read32(reader));
   if (denominator == 0) return 0.0;
   return static_cast<double>(numerator) / static_cast<double>(denominator);
 }
@@ -110,17 +112,19 @@ double readSignedRational(ByteReader* reader) {
 // past the end have all bits set); like a zero denominator, no density.
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
-double readSelectedDouble(ByteReader* reader) {
-  return finiteOrZero(tiffReaders.readDouble(reader));
+double readSelectedDouble(ByteReader* reader, const TiffReaders& readers) {
+  return finiteOrZero(readers.readDouble(reader));
 }
 
 // Reads the value at base + offset with `readValue`, then returns to where
 // the reader stood, so that the walk stays on its entries.
-double fetchElsewhere(ByteReader* reader, int64_t base, uint32_t offset,
-                      double (*readValue)(ByteReader*)) {
+double fetchElsewhere(ByteReader* reader, const TiffReaders& readers,
+                      int64_t base, uint32_t offset,
+                      double (*readValue)(ByteReader*, const TiffReaders&)) {
   int64_t back = readerTell(reader);
   if (back < 0) return 0.0;
-  double value = seekFromBase(reader, base, offset) ? readValue(reader) : 0.0;
+  double value =
+      seekFromBase(reader, base, offset) ? readValue(reader, readers) : 0.0;
   seekReaderTo(reader, back);
   return value;
 }
@@ -134,8 +138,9 @@ double floatFromBits(uint32_t bits) {
 // The 4-byte value field of an entry with `count` values of `type`, as an
 // unsigned integer: a single value of up to 4 bytes is taken from the
 // field's first bytes, anything else is the field as it stands.
-uint32_t readIntegerField(ByteReader* reader, uint32_t type, uint32_t count) {
-  if (count != 1) return tiffReaders.read32(reader);
+uint32_t readIntegerField(ByteReader* reader, const TiffReaders& readers,
+                          uint32_t type, uint32_t count) {
+  if (count != 1) return readers.read32(reader);
   switch (type) {
     case byteType:
     case signedByteType:
@@ -146,25 +151,25 @@ uint32_t readIntegerField(ByteReader* reader, uint32_t type, uint32_t count) {
     }
     case shortType:
     case signedShortType: {
-      uint32_t value = tiffReaders.read16(reader);
-      tiffReaders.read16(reader);
+      uint32_t value = readers.read16(reader);
+      readers.read16(reader);
       return value;
     }
     default:
-      return tiffReaders.read32(reader);
+      return readers.read32(reader);
   }
 }
 
 // The sum of `count` SHORT values at base + offset, bounded by the end of
 // the reader and kept within int32 however large the count.
-int32_t sumShortsElsewhere(ByteReader* reader, int64_t base, uint32_t offset,
-                           uint32_t count) {
+int32_t sumShortsElsewhere(ByteReader* reader, const TiffReaders& readers,
+                           int64_t base, uint32_t offset, uint32_t count) {
   int64_t back = readerTell(reader);
   if (back < 0) return 0;
   int64_t sum = 0;
   if (seekFromBase(reader, base, offset)) {
     for (uint32_t k = 0; k < count && sum < INT32_MAX; ++k) {
-      uint32_t value = tiffReaders.read16(reader);
+      uint32_t value = readers.read16(reader);
       if (readerFailed(reader)) break;
       sum += value;
     }
@@ -176,13 +181,14 @@ int32_t sumShortsElsewhere(ByteReader* reader, int64_t base, uint32_t offset,
 // BitsPerSample: one value in the entry, two 16-bit values packed into the
 // value field (their sum does not depend on the byte order), or `count`
 // values elsewhere.
-int32_t readBitsTotal(ByteReader* reader, int64_t base) {
+int32_t readBitsTotal(ByteReader* reader, bool littleEndian, int64_t base) {
   uint32_t count;
-  int32_t value = readTiffInteger(reader, &count);
+  int32_t value = readTiffInteger(reader, littleEndian, &count);
   uint32_t field = static_cast<uint32_t>(value);
   if (count == 1) return value;
   if (count == 2) return static_cast<int32_t>((field >> 16) + (field & 0xFFFF));
-  return sumShortsElsewhere(reader, base, field, count);
+  return sumShortsElsewhere(reader, readersFor(littleEndian), base, field,
+                            count);
 }
 
 // 2 to the power of a total below kColorCountLimitBits; 1 for none.
@@ -212,17 +218,18 @@ void setStartValues(const TiffInfo& outputs) {
   store(outputs.resolutionUnit, 0);
 }
 
-// Selects the readers by the mark "II" or "MM"; false for any other mark.
-bool chooseByteOrder(ByteReader* reader, const TiffInfo& outputs) {
+// Reads the mark "II" or "MM" into *littleEndian; false for any other mark.
+bool chooseByteOrder(ByteReader* reader, const TiffInfo& outputs,
+                     bool* littleEndian) {
   int first = readerByte(reader);
   int second = readerByte(reader);
   if (first == 'I' && second == 'I') {
-    tiffReaders = kLittleEndianReaders;
+    *littleEndian = true;
     store(outputs.littleEndian, 1);
     return true;
   }
   if (first == 'M' && second == 'M') {
-    tiffReaders = kBigEndianReaders;
+    *littleEndian = false;
     store(outputs.littleEndian, 0);
     return true;
   }
@@ -235,47 +242,49 @@ bool chooseByteOrder(ByteReader* reader, const TiffInfo& outputs) {
 // the walk knows, so no further entry could change an output (or seek).
 // Stopping there spares 65535 entries of nothing after a count that lies.
 // Returns the BitsPerSample total.
-int32_t walkIfd(ByteReader* reader, int64_t base, const TiffInfo& outputs) {
+int32_t walkIfd(ByteReader* reader, bool littleEndian, int64_t base,
+                const TiffInfo& outputs) {
+  const TiffReaders& readers = readersFor(littleEndian);
   int32_t bitsTotal = 0;
-  uint32_t entryCount = tiffReaders.read16(reader);
+  uint32_t entryCount = readers.read16(reader);
   for (uint32_t entry = 0; entry < entryCount && !readerFailed(reader); ++entry) {
-    switch (tiffReaders.read16(reader)) {
+    switch (readers.read16(reader)) {
       case imageWidthTag:
-        store(outputs.imageWidth, readTiffInteger(reader, nullptr));
+        store(outputs.imageWidth, readTiffInteger(reader, littleEndian, nullptr));
         break;
       case imageLengthTag:
-        store(outputs.imageLength, readTiffInteger(reader, nullptr));
+        store(outputs.imageLength, readTiffInteger(reader, littleEndian, nullptr));
         break;
       case bitsPerSampleTag:
-        bitsTotal = readBitsTotal(reader, base);
+        bitsTotal = readBitsTotal(reader, littleEndian, base);
         break;
       case compressionTag: {
-        int32_t compression = readTiffInteger(reader, nullptr);
+        int32_t compression = readTiffInteger(reader, littleEndian, nullptr);
         store(outputs.compression, compression == kUncompressed ? 0 : compression);
         break;
       }
       case photometricTag:
-        store(outputs.photometric, readTiffInteger(reader, nullptr));
+        store(outputs.photometric, readTiffInteger(reader, littleEndian, nullptr));
         break;
       case stripOffsetsTag:
-        store(outputs.stripOffsets, readTiffInteger(reader, nullptr));
+        store(outputs.stripOffsets, readTiffInteger(reader, littleEndian, nullptr));
         break;
       case xResolutionTag:
-        store(outputs.xResolution, readTiffReal(reader, base));
+        store(outputs.xResolution, readTiffReal(reader, littleEndian, base));
         break;
       case yResolutionTag:
-        store(outputs.yResolution, readTiffReal(reader, base));
+        store(outputs.yResolution, readTiffReal(reader, littleEndian, base));
         break;
       case resolutionUnitTag:
-        store(outputs.resolutionUnit, readTiffInteger(reader, nullptr));
+        store(outputs.resolutionUnit, readTiffInteger(reader, littleEndian, nullptr));
         break;
       case colorMapTag:
-        store(outputs.colorMap, readTiffInteger(reader, nullptr));
+        store(outputs.colorMap, readTiffInteger(reader, littleEndian, nullptr));
         break;
       default:
-        tiffReaders.read16(reader);  // type
-        tiffReaders.read32(reader);  // count
-        tiffReaders.read32(reader);  // value field
+        readers.read16(reader);  // type
+        readers.read32(reader);  // count
+        readers.read32(reader);  // value field
         break;
     }
   }
@@ -320,17 +329,20 @@ double readDoubleBE(ByteReader* reader) {
   return value;
 }
 
-int32_t readTiffInteger(ByteReader* reader, uint32_t* countOut) {
-  uint32_t type = tiffReaders.read16(reader);
-  uint32_t count = tiffReaders.read32(reader);
+int32_t readTiffInteger(ByteReader* reader, bool littleEndian,
+                        uint32_t* countOut) {
+  const TiffReaders& readers = readersFor(littleEndian);
+  uint32_t type = readers.read16(reader);
+  uint32_t count = readers.read32(reader);
   if (countOut != nullptr) *countOut = count;
-  return asSigned32(readIntegerField(reader, type, count));
+  return asSigned32(readIntegerField(reader, readers, type, count));
 }
 
-double readTiffReal(ByteReader* reader, int64_t base) {
-  uint32_t type = tiffReaders.read16(reader);
-  uint32_t count = tiffReaders.read32(reader);
-  if (count != 1) return tiffReaders.read32(reader);
+double readTiffReal(ByteReader* reader, bool littleEndian, int64_t base) {
+  const TiffReaders& readers = readersFor(littleEndian);
+  uint32_t type = readers.read16(reader);
+  uint32_t count = readers.read32(reader);
+  if (count != 1) return readers.read32(reader);
   switch (type) {
     case byteType:
     case signedByteType:
@@ -339,22 +351,22 @@ double readTiffReal(ByteReader* reader, int64_t base) {
     case signedShortType:
     case longType:
     case signedLongType:
-      return readIntegerField(reader, type, count);
+      return readIntegerField(reader, readers, type, count);
     case floatType:
-      return floatFromBits(tiffReaders.read32(reader));
+      return floatFromBits(readers.read32(reader));
     case rationalType:
     case signedRationalType:
     case doubleType: {
-      uint32_t offset = tiffReaders.read32(reader);
-      double (*readValue)(ByteReader*) = type == rationalType ? readRational
-                                   : type == signedRationalType
-                                       ? readSignedRational
+      uint32_t offset = readers.read32(reader);
+      double (*readValue)(ByteReader*, const TiffReaders&) =
+          type == rationalType         ? readRational
+          : type == signedRationalType ? readSignedRational
                                        : readSelectedDouble;
-      return fetchElsewhere(reader, base, offset, readValue);
+      return fetchElsewhere(reader, readers, base, offset, readValue);
     }
     default:
       // ASCII and unknown types carry no number.
-      tiffReaders.read32(reader);
+      readers.read32(reader);
       return 0.0;
   }
 }
@@ -366,13 +378,15 @@ ScanStatus readExifResolution(ByteReader* reader, const TiffInfo& outputs) {
   if (readerByte(reader) == endOfInput)
     return readerInError(reader) ? readFailure : emptyFile;
   readerUnread(reader);
-  if (!chooseByteOrder(reader, outputs)) return foreignFile;
-  tiffReaders.read16(reader);  // 42, not tested: files that differ still read
-  uint32_t ifdOffset = tiffReaders.read32(reader);
+  bool littleEndian = false;
+  if (!chooseByteOrder(reader, outputs, &littleEndian)) return foreignFile;
+  const TiffReaders& readers = readersFor(littleEndian);
+  readers.read16(reader);  // 42, not tested: files that differ still read
+  uint32_t ifdOffset = readers.read32(reader);
   // A seek past the end succeeds; such an IFD reads as 65535 unknown tags.
   if (!seekFromBase(reader, base, ifdOffset) || readerFailed(reader))
     return readFailure;
-  int32_t bitsTotal = walkIfd(reader, base, outputs);
+  int32_t bitsTotal = walkIfd(reader, littleEndian, base, outputs);
   if (bitsTotal < kColorCountLimitBits)
     store(outputs.colorCount, colorCountOf(bitsTotal));
   store(outputs.bitsTotal, bitsTotal);

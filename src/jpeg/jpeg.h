@@ -97,11 +97,13 @@ struct TiffInfo {
 ScanStatus readExifResolution(ByteReader* reader, const TiffInfo& outputs);
 
 // Read the 10 bytes of an IFD entry after its tag (type, count, value
-// field) with the byte order chosen by the last valid mark, and return the
-// value: as an integer (countOut, when given, receives the count), or as a
-// real, fetching values held elsewhere relative to `base` and coming back.
-int32_t readTiffInteger(ByteReader* reader, uint32_t* countOut);
-double readTiffReal(ByteReader* reader, int64_t base);
+// field) in the byte order of the structure's mark ("II": littleEndian),
+// and return the value: as an integer (countOut, when given, receives the
+// count), or as a real, fetching values held elsewhere relative to `base`
+// and coming back.
+int32_t readTiffInteger(ByteReader* reader, bool littleEndian,
+                        uint32_t* countOut);
+double readTiffReal(ByteReader* reader, bool littleEndian, int64_t base);
 
 // The byte-order readers.  They make no end-of-input test: a byte read
 // past the end contributes all bits set.

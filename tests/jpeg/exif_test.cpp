@@ -241,10 +241,7 @@ TEST(ExifRealReading, ReadTiffRealLeavesTheStreamAfterTheEntry) {
   // A RATIONAL entry (after its tag) and its values 10 bytes later.
   std::string bytes = be16(5) + be32(1) + be32(10) + be32(9) + be32(3);
   ReaderOf stream(bytes);
-  AllOutputs select;  // any big-endian read selects the MM readers
-  ReaderOf header(TiffBuilder(false).build());
-  readExifResolution(header, select.wanted());
-  EXPECT_EQ(readTiffReal(stream, 0), 3.0);
+  EXPECT_EQ(readTiffReal(stream, false, 0), 3.0);
   EXPECT_EQ(readerTell(stream), 10);
 }
 
@@ -324,13 +321,10 @@ TEST(ExifTags, OnlyWantedFieldsAreWritten) {
 }
 
 TEST(ExifTags, ReadTiffIntegerDeliversTheCount) {
-  ReaderOf header(TiffBuilder(true).build());
-  AllOutputs select;
-  readExifResolution(header, select.wanted());  // selects the II readers
   // SHORT, count 1, value 0x0102 and a second SHORT that is passed over.
   ReaderOf stream(std::string("\x03\x00\x01\x00\x00\x00\x02\x01\xFF\xFF", 10));
   uint32_t count = 0;
-  EXPECT_EQ(readTiffInteger(stream, &count), 0x0102);
+  EXPECT_EQ(readTiffInteger(stream, true, &count), 0x0102);
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(readerTell(stream), 10);
 }
