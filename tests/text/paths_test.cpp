@@ -349,7 +349,7 @@ TEST_F(PathsAttributes, ShareRuleNeedsTwoBackslashesAndAFinalSeparator) {
   fake.answers = {{"C:\\dir", 0x08},
                   {"\\\\server\\shar", 0x08},
                   {"\\\\server\\\x95", 0x08}};
-  const char* paths[] = {"C:\\dir\\", "\\\\server\\share", "\\\\server\\" HYO};
+  const char* paths[] = {"C:\\dir\\", "\\\\server\\share", ("\\\\server\\" HYO)};
   for (const char* path : paths) {
     SCOPED_TRACE(path);
     EXPECT_EQ(-1, query(path, W));
