@@ -5,12 +5,12 @@
 # ThreadSanitizer in build-threads.  Any report of a
 # sanitizer ends the process that made it, so the test that ran it fails.
 #
-# GCC builds it: the sources' Japanese texts become code page 932 with
-# -fexec-charset, which Clang does not offer.
+# GCC builds both, with its own sanitizer runtimes; the code page 932 texts
+# are made before any compiler sees the sources (cmake/texts.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
-need_packages cmake g++ make googletest tmux strace
+need_packages cmake g++ make python3 googletest tmux strace
 
 # The test preset sets the sanitizers' options: the first report ends the
 # process with exit code 99, which no run of the program expects, and
