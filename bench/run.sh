@@ -52,7 +52,7 @@ rounds=${BENCH_ROUNDS:-5}
 source tools/packages.sh
 need_packages gcc jhead jpeginfo file libimage-exiftool-perl imagemagick
 if [ -z "${PIXDIM:-}" ]; then
-  need_packages cmake g++ make
+  need_packages cmake g++ make python3
   # A new build folder leaves the tests out (they need googletest); one
   # that exists keeps its own choice.
   tests=-DPIXDIM_TESTS=OFF

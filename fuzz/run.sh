@@ -14,7 +14,7 @@ set -euo pipefail
 seconds=${1:?usage: fuzz/run.sh SECONDS_PER_TARGET}
 cd "$(dirname "$0")/.."
 source tools/packages.sh
-need_packages cmake make clang libclang-rt-14-dev
+need_packages cmake make python3 clang libclang-rt-14-dev
 
 targets=(inspect_jpeg exif config option wildcard paths)
 build=build-fuzz

@@ -26,7 +26,7 @@ if [ -n "$install_deb" ] && [ -z "$make_deb" ]; then
   exit 2
 fi
 
-packages=(cmake make)
+packages=(cmake make python3)
 # dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
 [ -n "$make_deb" ] && packages+=(g++ dpkg-dev file)
 # shellcheck disable=SC2206

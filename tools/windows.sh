@@ -1,7 +1,7 @@
 # Shared by the scripts that build the Windows program: the cross
 # compiler, and Wine with a Japanese locale for running the tests.
 
-windows_build_packages="g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev cmake make googletest"
+windows_build_packages="g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev cmake make python3 googletest"
 windows_test_packages="wine wine64 locales"
 
 # need_locale NAME LANGUAGE CHARMAP: generates a locale that is missing.
