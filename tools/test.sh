@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 source tools/windows.sh
 # shellcheck disable=SC2086
-need_packages cmake g++ make python3 googletest tmux strace $windows_build_packages $windows_test_packages
+need_packages cmake g++ make python3 googletest tmux strace unicode-data $windows_build_packages $windows_test_packages
 
 echo "== Linux"
 need_locale ja_JP.sjis ja_JP SHIFT_JIS  # the end-to-end tests run in it too

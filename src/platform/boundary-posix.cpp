@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/shift_jis.h"
+#include "text/shift_jis.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ bool speaksCodePage932(const char* codeset) {
   for (const char* name : names)
     if (strcasecmp(codeset, name) == 0) return true;
   return false;
+}
+
+bool isUtf8Codeset(const char* codeset) {
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
 }
 
 Direction openDirection(const char* to, const char* from) {
@@ -165,8 +170,7 @@ void startBoundary() {
     codeset = "UTF-8";  // the C and POSIX locales
   boundary.codeset = codeset;
   boundary.passThrough = speaksCodePage932(codeset);
-  boundary.utf8 = strcasecmp(codeset, "UTF-8") == 0 ||
-                  strcasecmp(codeset, "UTF8") == 0;
+  boundary.utf8 = isUtf8Codeset(codeset);
   boundary.settled = boundary.passThrough;
 }
 
@@ -192,30 +196,6 @@ bool isProgramText(const char* native, size_t length) {
 }
 
 namespace {
-
-// The code point of the UTF-8 character at `text` and its length, or 0
-// for a byte that begins none: overlong forms, surrogates and values past
-// U+10FFFF are no characters.
-size_t decodeUtf8(const unsigned char* text, size_t left, char32_t* point) {
-  unsigned char first = text[0];
-  if (first < 0x80) {
-    *point = first;
-    return 1;
-  }
-  size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
-  if (length == 0 || first > 0xF4 || length > left) return 0;
-  char32_t value = first & (0x7F >> length);
-  for (size_t index = 1; index < length; ++index) {
-    if ((text[index] & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (text[index] & 0x3F);
-  }
-  static const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < smallest[length] || value > 0x10FFFF ||
-      (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
-  *point = value;
-  return length;
-}
 
 // The character at `text` as a wide character of the locale, and its
 // length; 0 for a byte that is no character.
@@ -243,7 +223,14 @@ size_t decodeNative(const char* text, size_t left, wchar_t* wide) {
              : length == 0 ? 1 : length;
 }
 
-bool isControlUnit(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+// The same as a code point, for the columns: the C library's wide
+// characters are code points.
+size_t decodeNativePoint(const char* text, size_t left, char32_t* point) {
+  wchar_t wide = 0;
+  size_t length = decodeNative(text, left, &wide);
+  *point = static_cast<char32_t>(wide);
+  return length;
+}
 
 }  // namespace
 
@@ -264,30 +251,8 @@ int32_t nameColumns(const char* stored, size_t storedLength, const char* text,
   // start, and a name that is not ASCII was converted then.
   if (text == stored || boundary.passThrough || isAscii(stored, storedLength))
     return static_cast<int32_t>(textLength);
-  // Each character of the stored name is one character of its text: its
-  // code page 932 form, or the "?" that stands for it.
-  int32_t columns = 0;
-  size_t at = 0;
-  for (size_t next = 0; next < storedLength;) {
-    wchar_t wide = 0;
-    size_t length = decodeNative(stored + next, storedLength - next, &wide);
-    bool lost = at >= textLength ||
-                (text[at] == '?' && (length != 1 || stored[next] != '?'));
-    if (!lost) {
-      size_t textCharacter =
-          isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < textLength
-              ? 2
-              : 1;
-      columns += static_cast<int32_t>(textCharacter);
-      at += textCharacter;
-    } else {
-      int width = length == 0 ? 1 : wcwidth(wide);
-      columns += width < 0 ? 1 : width;
-      at += 1;
-    }
-    next += length == 0 ? 1 : length;
-  }
-  return columns;
+  return columnsOfName(stored, storedLength, text, textLength,
+                       decodeNativePoint);
 }
 
 WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
@@ -305,19 +270,7 @@ WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
   boundary.pending[index] = false;
   // A lead byte at the very end may be the first half of a character
   // whose second half comes with the next write.
-  size_t whole = text.size();
-  size_t at = 0;
-  while (at < text.size()) {
-    if (isLeadByte(static_cast<unsigned char>(text[at]))) {
-      if (at + 1 == text.size()) {
-        whole = at;
-        break;
-      }
-      at += 2;
-    } else {
-      at += 1;
-    }
-  }
+  size_t whole = wholeCharactersLength(text.data(), text.size());
   if (whole < text.size()) {
     boundary.pendingLead[index] = text[whole];
     boundary.pending[index] = true;
@@ -334,7 +287,8 @@ WriteOutcome writeStoredName(OutputStream stream, const char* stored,
   for (size_t at = 0; at < count;) {
     wchar_t wide;
     size_t length = decodeNative(stored + at, count - at, &wide);
-    bool control = length == 1 && isControlUnit(static_cast<unsigned char>(stored[at]));
+    bool control =
+        length == 1 && isControlCharacter(static_cast<unsigned char>(stored[at]));
     if (length == 0 || (control && controlsShown))
       shown += '?';
     else
@@ -361,10 +315,6 @@ bool decodesWhole(iconv_t decode, const char* text, size_t length) {
   return true;
 }
 
-bool isUtf8(const char* codeset) {
-  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
-}
-
 bool convertFileText(const Direction& inward, const char* codeset,
                      const char* native, size_t length,
                      std::string* programText) {
@@ -373,10 +323,10 @@ bool convertFileText(const Direction& inward, const char* codeset,
     return false;
   // Editors on Windows begin UTF-8 files with a byte-order mark, which
   // would otherwise turn the first line into one that begins with "?".
-  static const char byteOrderMark[] = "\xEF\xBB\xBF";
-  if (isUtf8(codeset) && length >= 3 && memcmp(native, byteOrderMark, 3) == 0) {
-    native += 3;
-    length -= 3;
+  if (isUtf8Codeset(codeset)) {
+    size_t mark = byteOrderMarkLength(native, length);
+    native += mark;
+    length -= mark;
   }
   convertInto(inward, native, length, programText);
   return true;

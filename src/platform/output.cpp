@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -65,11 +66,7 @@ void writeName(OutputStream stream, const ShownName& name, bool controlsShown) {
   if (std::string* sink = sinkOf(stream)) {
     size_t start = sink->size();
     sink->append(name.text, name.textLength);
-    if (controlsShown)
-      for (size_t index = start; index < sink->size(); ++index) {
-        unsigned char byte = static_cast<unsigned char>((*sink)[index]);
-        if (byte < 0x20 || byte == 0x7F) (*sink)[index] = '?';
-      }
+    if (controlsShown) replaceControlBytes(&(*sink)[start], sink->size() - start);
     return;
   }
   if (!isDropped(stream))

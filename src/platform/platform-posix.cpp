@@ -21,11 +21,10 @@
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
 #include "platform/reader.h"
-#include "platform/shift_jis.h"
+#include "text/shift_jis.h"
 
 extern char** environ;
 
-const PathStyle nativePathStyle = PathStyle::posix;
 const bool namesStoredAsTyped = true;
 
 // ---- Process ----------------------------------------------------------
@@ -179,8 +178,6 @@ std::string textOfStoredName(const char* stored, size_t length) {
 }
 
 NativeString storedNameOfText(const char* text) { return nativeTextOf(text); }
-
-bool isStoredSeparator(char unit) { return unit == '/'; }
 
 size_t storedLength(const char* stored) { return strlen(stored); }
 
@@ -412,6 +409,13 @@ const char* findFirstEntry(const char* pattern) {
   }
   search.directory = opendir(directory.c_str());
   return findNextEntry();
+}
+
+bool storedSpelling(const char* path, std::string* name) {
+  const char* found = findFirstEntry(nativeTextOf(path).c_str());
+  if (found != nullptr) *name = programTextOf(found);
+  closeEntrySearch();
+  return found != nullptr;
 }
 
 // ---- Console ----------------------------------------------------------

@@ -21,7 +21,8 @@
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
 #include "platform/reader.h"
-#include "platform/shift_jis.h"
+#include "text/shift_jis.h"
+#include "text/unicode.h"
 
 // The MinGW start-up code would expand wildcard arguments itself; the
 // program expands them, with its own sort, so it must see them as typed.
@@ -29,7 +30,6 @@ extern "C" {
 int _dowildcard = 0;
 }
 
-const PathStyle nativePathStyle = PathStyle::windows;
 const bool namesStoredAsTyped = false;
 
 // ---- Names ------------------------------------------------------------
@@ -44,12 +44,12 @@ NativeString storedNameOfText(const char* text) {
   return wideFromProgramText(text);
 }
 
-int32_t nameColumns(const wchar_t*, size_t, const char*, size_t textLength) {
-  return static_cast<int32_t>(textLength);
-}
-
-bool isStoredSeparator(wchar_t unit) {
-  return unit == L'\\' || unit == L'/' || unit == L':';
+int32_t nameColumns(const wchar_t* stored, size_t storedLength,
+                    const char* text, size_t textLength) {
+  // Standard output keeps its place for the whole run.
+  static const bool console = outputIsConsole();
+  if (!console) return static_cast<int32_t>(textLength);
+  return columnsOfName(stored, storedLength, text, textLength, decodeUtf16);
 }
 
 size_t storedLength(const wchar_t* stored) { return wcslen(stored); }
@@ -205,6 +205,15 @@ const wchar_t* findNextEntry() {
   return foundEntry.cFileName;
 }
 
+bool storedSpelling(const char* path, std::string* name) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wideFromProgramText(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  *name = programTextFromWide(found.cFileName);
+  return true;
+}
+
 // ---- Console ----------------------------------------------------------
 
 namespace {
@@ -277,13 +286,7 @@ WriteOutcome outcomeOfStream(bool succeeded) {
 bool writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
                     size_t count) {
   std::string text = state->pending + std::string(bytes, count);
-  state->pending.clear();
-  size_t whole = 0;
-  while (whole < text.size()) {
-    bool lead = isLeadByte(static_cast<unsigned char>(text[whole]));
-    if (lead && whole + 1 == text.size()) break;
-    whole += lead ? 2 : 1;
-  }
+  size_t whole = wholeCharactersLength(text.data(), text.size());
   state->pending = text.substr(whole);
   std::wstring wide = wideFromProgramText(text.substr(0, whole));
   DWORD written = 0;
@@ -311,12 +314,6 @@ WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
              : WriteOutcome::failed;
 }
 
-namespace {
-
-bool isControlUnit(unsigned unit) { return unit < 0x20 || unit == 0x7F; }
-
-}  // namespace
-
 // A console shows the stored name itself; a file or a pipe gets its code
 // page 932 text.
 WriteOutcome emitName(OutputStream stream, const ShownName& name,
@@ -325,16 +322,14 @@ WriteOutcome emitName(OutputStream stream, const ShownName& name,
   DWORD handleKind = toOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
   if (!isConsole(handleKind)) {
     std::string text(name.text, name.textLength);
-    if (controlsShown)
-      for (char& byte : text)
-        if (isControlUnit(static_cast<unsigned char>(byte))) byte = '?';
+    if (controlsShown) replaceControlBytes(&text[0], text.size());
     return emitBytes(stream, text.data(), text.size());
   }
   if (fflush(toOutput ? stdout : stderr) != 0) return outcomeOfStream(false);
   std::wstring wide(name.stored, name.storedLength);
   if (controlsShown)
     for (wchar_t& unit : wide)
-      if (isControlUnit(unit)) unit = L'?';
+      if (isControlCharacter(static_cast<char32_t>(unit))) unit = L'?';
   DWORD written = 0;
   return WriteConsoleW(GetStdHandle(handleKind), wide.data(),
                        static_cast<DWORD>(wide.size()), &written, nullptr) != 0

@@ -14,25 +14,12 @@
 #include <cstdio>
 #include <string>
 
-#include "native_name.h"
-
-// How the platform spells paths.  The path helpers of text/ implement both
-// rule sets as pure functions; `nativePathStyle` chooses the one this build
-// hands to the file system.
-enum class PathStyle {
-  windows,  // "\" separates (never as a trail byte), "/" too where a helper
-            // says so, "X:" marks a drive, "\\server\share" is a share root
-  posix,    // "/" alone separates; "\" and ":" are ordinary bytes
-};
-extern const PathStyle nativePathStyle;
+#include "text/names.h"
 
 // True where the file system keeps every name exactly as it is typed (no
 // letter case folded, no short aliases), so that a found path spelled as
 // the file system stores it is the path as typed: on POSIX.
 extern const bool namesStoredAsTyped;
-
-// A name as the system stores it: bytes on POSIX, UTF-16 on Windows.
-using NativeString = std::basic_string<NativeChar>;
 
 // What the program found to say of a name before any pass: the line it
 // gets in place of a report.
@@ -87,17 +74,12 @@ NativeString storedNameOfText(const char* text);
 bool newArgument(const NativeChar* stored, size_t length, Argument* made);
 
 // The columns that `storedLength` units of a stored name take where the
-// program shows them, with `text` their text: its code page 932 width where
-// the text has the character, and the character's own width on screen
-// (wcwidth) where it shows as "?" for a character code page 932 lacks.  On
-// Windows, which shows names in code page 932 or as the console's wide
-// output, the text's length.  Any thread.
+// program shows them, with `text` their text (columnsOfName in text/): on
+// POSIX, the stored characters as the locale reads them; on Windows, the
+// stored characters on a console, and into a file or a pipe the text
+// itself, which is what it gets.  Any thread.
 int32_t nameColumns(const NativeChar* stored, size_t storedLength,
                     const char* text, size_t textLength);
-
-// True for the units that separate path components in a stored name:
-// "/" on POSIX; "\", "/" and ":" on Windows.
-bool isStoredSeparator(NativeChar unit);
 
 // Length of a zero-terminated stored name.
 size_t storedLength(const NativeChar* stored);
@@ -167,6 +149,11 @@ bool programTextOfConfiguration(const char* bytes, size_t length,
 // A file that is about to be read is better opened with openFileReader
 // (platform/reader.h), which answers the same question.
 int32_t queryFileAttributes(const NativeChar* path);
+
+// The last component of a path (a text, which may hold "*" and "?") as
+// the file system spells it, as text: the first entry findFirstEntry
+// gives; false when there is none.  Main thread only.
+bool storedSpelling(const char* path, std::string* name);
 
 // True when a stored argument that begins with "/" names a path rather than
 // options.  Never on Windows, where "/" opens an option.  On POSIX "/" also
@@ -253,16 +240,6 @@ inline char* digitsBefore(char* end, uint64_t value) {
   } while (value != 0);
   return end;
 }
-
-// A name, or the part of one, as a line shows it: `storedLength` units of
-// its stored form and the same characters' text, which take `columns`.
-struct ShownName {
-  const NativeChar* stored;
-  size_t storedLength;
-  const char* text;
-  size_t textLength;
-  int32_t columns;
-};
 
 // Writes a name as it is stored, where the output's encoding can spell it:
 // on POSIX its bytes, with "?" for each byte that is no character of the

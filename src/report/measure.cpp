@@ -182,8 +182,9 @@ int32_t maxArgumentNameWidth(int argumentCount, const Argument* arguments,
     const Argument& argument = arguments[index];
     if (argument.text[0] == '-' || argument.option) continue;
     // Where names are stored as typed, the stored name is the argument.
-    char* stored =
-        rawNames || namesStoredAsTyped ? nullptr : realCaseName(argument.text);
+    char* stored = rawNames || namesStoredAsTyped
+                       ? nullptr
+                       : realCaseName(argument.text, storedSpelling);
     largest = maxOf(largest, stored ? static_cast<int32_t>(strlen(stored))
                                     : argument.columns);
     free(stored);

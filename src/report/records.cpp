@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "report/columns.h"
 #include "report/report.h"
+#include "text/unicode.h"
 
 RecordError recordErrorOf(ScanStatus status) {
   if (status == success) return RecordError::none;
@@ -79,45 +80,6 @@ namespace {
 
 // ---- Texts ------------------------------------------------------------
 
-// The length of the UTF-8 character that begins at `at`, or 0 where the
-// byte there begins none (a stray continuation byte, an overlong form, a
-// surrogate, a code point beyond U+10FFFF, a character cut short).
-size_t utf8CharacterLength(const unsigned char* at, const unsigned char* end) {
-  unsigned char lead = at[0];
-  if (lead < 0x80) return 1;
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (static_cast<size_t>(end - at) < length) return 0;
-  if (at[1] < low || at[1] > high) return 0;
-  for (size_t index = 2; index < length; ++index)
-    if (at[index] < 0x80 || at[index] > 0xBF) return 0;
-  return length;
-}
-
-bool isUtf8(const std::string& text) {
-  const unsigned char* at = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* end = at + text.size();
-  while (at < end) {
-    size_t length = utf8CharacterLength(at, end);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
 enum class Escaping { json, tsv };
 
 // Appends one single-byte character escaped as `escaping` asks: the four
@@ -156,7 +118,8 @@ void appendEscapedUtf8(std::string* out, const char* text, size_t count,
   const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* end = at + count;
   while (at < end) {
-    size_t length = utf8CharacterLength(at, end);
+    char32_t point;
+    size_t length = decodeUtf8(at, static_cast<size_t>(end - at), &point);
     if (length == 1) {
       appendEscapedAscii(out, *at, escaping);
       ++at;
@@ -351,7 +314,7 @@ void appendJsonRecord(std::string* out, const FileRecord& record) {
     appendJsonKey(out, columnKeys[column]);
     appendJsonValue(out, values[column]);
   }
-  if (!isUtf8(record.name)) {
+  if (!isUtf8(record.name.data(), record.name.size())) {
     out->append(",\"file_bytes\":\"");
     appendHex(out, record.name);
     out->push_back('"');
@@ -385,44 +348,9 @@ void utf8OfStoredName(const char* stored, std::string* utf8) {
   utf8->assign(stored);
 }
 
-namespace {
-
-void appendCodePoint(std::string* out, uint32_t code) {
-  if (code < 0x80) {
-    out->push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | code >> 6));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | code >> 12));
-    out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | code >> 18));
-    out->push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
-bool isHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-}  // namespace
-
 void utf8OfStoredName(const wchar_t* stored, std::string* utf8) {
   utf8->clear();
-  for (; *stored != 0; ++stored) {
-    uint32_t unit = static_cast<uint32_t>(*stored);
-    uint32_t next = static_cast<uint32_t>(stored[1]);
-    if (isHighSurrogate(unit) && isLowSurrogate(next)) {
-      uint32_t code = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
-      appendCodePoint(utf8, code);
-      ++stored;
-    } else {
-      appendCodePoint(utf8, unit <= 0x10FFFF ? unit : 0xFFFD);
-    }
-  }
+  appendUtf8OfUtf16(utf8, stored);
 }
 
 void fillRecord(const Argument& argument, const InspectedArgument& file,

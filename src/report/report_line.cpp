@@ -11,6 +11,7 @@
 #include "report/report.h"
 #include "settings/settings.h"
 #include "text/text.h"
+#include "text/unicode.h"
 
 ColumnWidths columnWidths;
 
@@ -39,20 +40,6 @@ namespace {
 
 int32_t textLength(const char* text) {
   return static_cast<int32_t>(strlen(text));
-}
-
-// Names and identifiers come from anywhere, and a control byte in them
-// would act on a console instead of being shown (an escape byte starts a
-// sequence that may move the cursor, retitle the window or answer back).
-// On a console each one is shown as "?", one byte for one byte, so every
-// length and width stays.  No control byte is part of a Shift-JIS
-// character, so no character is cut.  Into a file or a pipe the bytes go
-// as they are.
-bool isControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-void replaceControlBytes(char* text) {
-  for (; *text != '\0'; ++text)
-    if (isControlByte(static_cast<unsigned char>(*text))) *text = '?';
 }
 
 // The texts of the full report line.  Every one has a bound far below its
@@ -195,7 +182,9 @@ int printReport(InspectedArgument* file, const ShownName& name,
     return 0;
   }
 
-  if (console) replaceControlBytes(info.formatName);
+  // An identifier comes from the file, and a control byte in it would act
+  // on a console instead of being shown.
+  if (console) replaceControlBytes(info.formatName, strlen(info.formatName));
   ReportTexts texts;
   buildTexts(info, file->length, &texts);
   pagerBeforeLine(expectedFullLength(nameField, texts), pagerPrompt);
@@ -339,7 +328,8 @@ int printInspected(const Argument& argument, int32_t nameWidth,
   }
   if (!settings.showName) return printFileLine(file, ShownName{}, 0);
   if (nameWidth == 0) return printFileLine(file, name, nameWidth);
-  return printFileLine(file, fitShownName(name, nameWidth), nameWidth);
+  return printFileLine(file, fitShownName(name, nameWidth, nameColumns),
+                       nameWidth);
 }
 
 int processArgument(const Argument& argument, int32_t nameWidth) {

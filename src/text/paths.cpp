@@ -90,10 +90,6 @@ int32_t shareRootAttributes(const char* path, AttributeQuery query) {
   return shareRootReading(attributes);
 }
 
-int32_t queryStoredForm(const char* path) {
-  return queryFileAttributes(storedNameOfText(path).c_str());
-}
-
 // The stored units that follow the same number of separators as the text
 // up to `textEnd` holds cuts: separators are one character in both forms,
 // so they pair up.
@@ -104,7 +100,7 @@ size_t storedStartAfterCuts(const ShownName& name, size_t textEnd,
   size_t storedStart = 0;
   while (cuts.next() < textEnd) {
     while (storedStart < name.storedLength &&
-           !isStoredSeparator(name.stored[storedStart]))
+           !isStoredSeparator(name.stored[storedStart], style))
       ++storedStart;
     if (storedStart < name.storedLength) ++storedStart;
   }
@@ -132,7 +128,8 @@ int32_t shareRootReading(int32_t attributes) {
   return attributes;
 }
 
-ShownName fitShownName(const ShownName& name, int32_t width, PathStyle style) {
+ShownName fitShownName(const ShownName& name, int32_t width,
+                       NameColumns columns, PathStyle style) {
   if (width >= name.columns) return name;
   // Each cut moves the tail past one more component, whose columns it
   // loses: a character's columns do not depend on its neighbours, and a
@@ -142,11 +139,11 @@ ShownName fitShownName(const ShownName& name, int32_t width, PathStyle style) {
   for (size_t cut; (cut = cuts.next()) < name.textLength;) {
     size_t storedCut = static_cast<size_t>(tail.stored - name.stored);
     while (storedCut < name.storedLength &&
-           !isStoredSeparator(name.stored[storedCut]))
+           !isStoredSeparator(name.stored[storedCut], style))
       ++storedCut;
     if (storedCut < name.storedLength) ++storedCut;
     ShownName next = partFrom(name, cut + 1, storedCut);
-    int32_t passed = nameColumns(
+    int32_t passed = columns(
         tail.stored, static_cast<size_t>(next.stored - tail.stored), tail.text,
         static_cast<size_t>(next.text - tail.text));
     next.columns = tail.columns - passed;
@@ -158,7 +155,7 @@ ShownName fitShownName(const ShownName& name, int32_t width, PathStyle style) {
   ShownName base =
       partFrom(name, baseStart, storedStartAfterCuts(name, baseStart, style));
   base.columns =
-      nameColumns(base.stored, base.storedLength, base.text, base.textLength);
+      columns(base.stored, base.storedLength, base.text, base.textLength);
   return base;
 }
 
@@ -224,16 +221,12 @@ const char* baseNameOf(const char* path, PathStyle style) {
   return slash != nullptr ? slash + 1 : path;
 }
 
-char* realCaseName(const char* path, PathStyle style) {
+char* realCaseName(const char* path, StoredSpelling spelling,
+                   PathStyle style) {
   if (path == nullptr || *path == '\0') return nullptr;
-  // The found name lives only until the search is closed: keep a copy.
-  const NativeChar* found = findFirstEntry(storedNameOfText(path).c_str());
-  char* storedName =
-      found != nullptr
-          ? duplicateString(textOfStoredName(found, storedLength(found)).c_str())
-          : nullptr;
-  closeEntrySearch();
-  if (storedName == nullptr) return nullptr;
+  std::string found;
+  if (!spelling(path, &found)) return nullptr;
+  const char* storedName = found.c_str();
   char* result =
       static_cast<char*>(malloc(strlen(path) + strlen(storedName) + 2));
   char* directory = duplicateString(path);
@@ -245,7 +238,6 @@ char* realCaseName(const char* path, PathStyle style) {
     result = nullptr;
   }
   free(directory);
-  free(storedName);
   return result;
 }
 
@@ -282,8 +274,4 @@ int32_t fileAttributesWith(const char* path, PathStyle style,
   if (attributes != attributesUnknown || !isWindows(style) || *path == '\0')
     return attributes;
   return shareRootAttributes(path, query);
-}
-
-int32_t fileAttributes(const char* path, PathStyle style) {
-  return fileAttributesWith(path, style, queryStoredForm);
 }

@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/platform.h"
-#include "platform/shift_jis.h"
+#include <string>
+
+#include "text/names.h"
+#include "text/shift_jis.h"
 
 // ---- Byte classes -----------------------------------------------------
 
@@ -100,9 +102,14 @@ char* joinPath(char* destination, const char* directory, const char* name,
 // root "\\server" or "\\server\share").
 const char* baseNameOf(const char* path, PathStyle style = nativePathStyle);
 
-// The path with its last component spelled as the file system stores it,
-// as a new heap string; null for an empty path, no such file, or no memory.
-char* realCaseName(const char* path, PathStyle style = nativePathStyle);
+// The last component of a path as the file system spells it, as text
+// (the platform's storedSpelling); false for no such file.
+using StoredSpelling = bool (*)(const char* path, std::string* name);
+
+// The path with its last component spelled as `spelling` finds it, as a
+// new heap string; null for an empty path, no such file, or no memory.
+char* realCaseName(const char* path, StoredSpelling spelling,
+                   PathStyle style = nativePathStyle);
 
 // Writes into `destination` (strlen(path) + 1 bytes) the longest tail of
 // the path that starts after a separator and fits in `width` bytes, the
@@ -115,10 +122,10 @@ void fitNameToWidth(char* destination, const char* path, int32_t width,
 // The longest tail of a shown name that starts after a separator and takes
 // at most `width` columns, the whole name when it fits, or else its last
 // component, whole: fitNameToWidth without cutting the last component,
-// with widths in the columns that nameColumns counts.  The tail points
-// into `name`.
+// with widths in the columns that `columns` counts.  The tail points into
+// `name`.
 ShownName fitShownName(const ShownName& name, int32_t width,
-                       PathStyle style = nativePathStyle);
+                       NameColumns columns, PathStyle style = nativePathStyle);
 
 // Whether a Windows path is a share root written with a final ""
 // ("\\server\share\"), which the file system answers only without it.
@@ -129,13 +136,10 @@ bool endsAsShareRoot(const char* path);
 int32_t shareRootReading(int32_t attributes);
 
 // Attribute bits of a path (0x10 directory), or -1 when it cannot be
-// queried; the path is a text, queried in its stored form.  A 0 from the
-// file system reads as 0x80.  Windows style: a share
-// root written with a final "\" that the file system does not answer is
-// queried again without it, and a volume answer reads as a directory.
-int32_t fileAttributes(const char* path, PathStyle style = nativePathStyle);
-
-// The same with the raw query injected, for tests.
+// queried, as `query` answers for the path's text.  A 0 from the file
+// system reads as 0x80.  Windows style: a share root written with a final
+// "\" that the file system does not answer is queried again without it,
+// and a volume answer reads as a directory.
 using AttributeQuery = int32_t (*)(const char* path);
 int32_t fileAttributesWith(const char* path, PathStyle style,
                            AttributeQuery query);

@@ -66,6 +66,35 @@ beyond/ｶ.jpg  1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
 " - "beyond/*.jpg"
   fi
 
+  # Each name takes the columns its characters take on a terminal, by one
+  # table in every locale, the C locale too (read as UTF-8): 🌊 and 〜 two,
+  # é one, ｶﾒﾗ three.  The Windows program writes "?" into a pipe for what
+  # code page 932 lacks, one column.
+  mkdir -p widths
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "widths/🌊.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "widths/é.jpg"
+  cp "$PIXDIM_FIXTURES/photo1.jpg" "widths/〜.jpg"
+  cp "$PIXDIM_FIXTURES/scan_0002.jpg" "widths/ｶﾒﾗ.jpg"
+  width_names=("widths/🌊.jpg" "widths/é.jpg" "widths/〜.jpg" "widths/ｶﾒﾗ.jpg")
+  if win; then
+    check columns_of_every_name 0 "=widths/?.jpg    640x480 24bit  72dpi 1/23.0  B JFIF1.01
+widths/?.jpg   1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+widths/?.jpg    640x480 24bit  72dpi 1/23.0  B JFIF1.01
+widths/ｶﾒﾗ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+" - "${width_names[@]}"
+  else
+    columns_expected="=widths/🌊.jpg   640x480 24bit  72dpi 1/23.0  B JFIF1.01
+widths/é.jpg   1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+widths/〜.jpg   640x480 24bit  72dpi 1/23.0  B JFIF1.01
+widths/ｶﾒﾗ.jpg 1024x768  8bit 300dpi  1/7.9 Ph JFIF1.02
+"
+    check columns_of_every_name 0 "$columns_expected" - "${width_names[@]}"
+    for plain in C POSIX; do
+      with_locale "$plain" check "columns_of_every_name_$plain" 0 \
+        "$columns_expected" - "${width_names[@]}"
+    done
+  fi
+
   # Near-namesakes: names that differ only in characters code page 932
   # lacks, or in two characters it spells alike (〜 and ～, − and －), are
   # each their own file, named one by one and found by a wildcard.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_files.h"
 #include "text/text.h"
 
 // 表 in Shift-JIS: its trail byte is the value of "\".
@@ -238,49 +237,62 @@ TEST(PathsFitName, LongestTailAfterASeparator) {
   }
 }
 
-// The shown name of a text in the native style, its stored form made from
-// it, so that the two spell the same characters.
-struct Shown {
+// A stored form of a text in which "?" stands for a character of two
+// units and a double-byte character is one unit, each unit taking one
+// column: the tail's columns must be those of its own stored units, and
+// its units those that spell its text.
+NativeString storedOfFake(const std::string& text) {
   NativeString stored;
-  std::string text;
-  ShownName name() const {
-    return {stored.c_str(), stored.size(), text.c_str(), text.size(),
-            nameColumns(stored.c_str(), stored.size(), text.c_str(),
-                        text.size())};
+  for (size_t at = 0; at < text.size(); ++at) {
+    unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte == '?') {
+      stored += NativeString(2, NativeChar('X'));
+    } else if (isLeadByte(byte)) {
+      stored += NativeChar('K');
+      ++at;
+    } else {
+      stored += static_cast<NativeChar>(byte);
+    }
   }
-};
+  return stored;
+}
 
-Shown shownOf(const std::string& text) {
-  return {storedNameOfText(text.c_str()), text};
+int32_t columnsOfFake(const NativeChar*, size_t storedLength, const char*,
+                      size_t) {
+  return static_cast<int32_t>(storedLength);
 }
 
 TEST(PathsFitShownName, TailsKeepBothFormsInStep) {
-  const bool windows = nativePathStyle == W;
-  const std::string sep = windows ? "\\" : "/";
-  const std::string deep = "a" + sep + HYO + sep + "bc" + sep + "d" + HYO + ".jpg";
   struct Case {
+    PathStyle style;
     std::string text;
-    int32_t width;
+    int32_t width;  // columns: stored units
     std::string expected;
   };
+  const std::string deep = "a\\" HYO "\\b?c/d:?.jpg";  // stored: 17 units
   const std::vector<Case> cases = {
-      {deep, 40, deep},
-      {deep, static_cast<int32_t>(deep.size()) - 1,
-       HYO + sep + "bc" + sep + "d" + HYO + ".jpg"},
-      {deep, 10, "bc" + sep + "d" + HYO + ".jpg"},
-      {deep, 7, std::string("d") + HYO + ".jpg"},
-      {deep, 3, std::string("d") + HYO + ".jpg"},  // the last component, whole
-      {"x" + sep + "y", 0, "y"},
-      {"plain.jpg", 2, "plain.jpg"},
+      {W, deep, 40, deep},
+      {W, deep, 16, HYO "\\b?c/d:?.jpg"},
+      {W, deep, 13, "b?c/d:?.jpg"},
+      {W, deep, 10, "d:?.jpg"},
+      {W, deep, 7, "?.jpg"},
+      {W, deep, 2, "d:?.jpg"},  // the last component, whole
+      {W, "\\\\server\\share", 3, ""},
+      {P, "a/?/b.jpg", 8, "?/b.jpg"},
+      {P, "a/?/b.jpg", 6, "b.jpg"},
+      {P, "a\\?:b.jpg", 6, "a\\?:b.jpg"},
+      {P, "x/y", 0, "y"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text + " / " + std::to_string(c.width));
-    Shown shown = shownOf(c.text);
-    ShownName tail = fitShownName(shown.name(), c.width);
+    SCOPED_TRACE(trace(c.style, c.text + " / " + std::to_string(c.width)));
+    NativeString stored = storedOfFake(c.text);
+    ShownName name = {stored.c_str(), stored.size(), c.text.c_str(),
+                      c.text.size(), static_cast<int32_t>(stored.size())};
+    ShownName tail = fitShownName(name, c.width, columnsOfFake, c.style);
     EXPECT_EQ(c.expected, std::string(tail.text, tail.textLength));
-    EXPECT_EQ(storedNameOfText(c.expected.c_str()),
-              NativeString(tail.stored, tail.storedLength));
-    EXPECT_EQ(static_cast<int32_t>(c.expected.size()), tail.columns);
+    NativeString expectedStored = storedOfFake(c.expected);
+    EXPECT_EQ(expectedStored, NativeString(tail.stored, tail.storedLength));
+    EXPECT_EQ(static_cast<int32_t>(expectedStored.size()), tail.columns);
   }
 }
 
@@ -368,57 +380,46 @@ TEST_F(PathsAttributes, FinalBackslashAfterADoubleByteCharacterCounts) {
   EXPECT_EQ(2u, fake.queries.size());
 }
 
-TEST(PathsAttributesOnDisk, DirectoryFileAndMissing) {
-  TempDir dir;
-  std::string file = dir.write("a.jpg", "x");
-  std::string sub = dir.makeDirectory("sub");
-  EXPECT_EQ(0x10, fileAttributes(sub.c_str(), P) & 0x10);
-  EXPECT_EQ(0, fileAttributes(file.c_str(), P) & 0x10);
-  EXPECT_NE(-1, fileAttributes(file.c_str(), P));
-  EXPECT_EQ(-1, fileAttributes(dir.file("missing.jpg").c_str(), P));
+// A file system of one folder, for the spelling of the last component.
+bool fakeSpelling(const char* path, std::string* name) {
+  static const char* const stored[] = {"A.JPG", HYO ".jpg"};
+  const char* base = baseNameOf(path, PathStyle::windows);
+  for (const char* candidate : stored)
+    if (equalNoCase(candidate, base)) {
+      *name = candidate;
+      return true;
+    }
+  return false;
 }
 
 TEST(PathsRealCase, KeepsTheDirectoryAsTypedAndTheStoredName) {
-  if (nativePathStyle != PathStyle::posix)
-    GTEST_SKIP() << "the cases are POSIX paths";
-  TempDir dir;
-  dir.write("A.JPG", "x");
-  dir.write(HYO ".jpg", "x");
   struct Case {
-    std::string typed;
-    std::string expected;  // empty: null
+    PathStyle style;
+    const char* typed;
+    const char* expected;  // null: none
   };
   const Case cases[] = {
-      {dir.file("A.JPG"), dir.file("A.JPG")},
-      {dir.path() + "/./A.JPG", dir.path() + "/./A.JPG"},
-      {dir.file("a.jp?"), dir.file("A.JPG")},  // the stored spelling
-      {dir.file(HYO ".jpg"), dir.file(HYO ".jpg")},
-      {dir.file("missing.jpg"), ""},
-      {dir.path() + "/", ""},
-      {"", ""},
+      {P, "/d/A.JPG", "/d/A.JPG"},
+      {P, "/d/./a.jpg", "/d/./A.JPG"},
+      {P, "/d/" HYO ".JPG", "/d/" HYO ".jpg"},
+      {P, "a.jpg", "A.JPG"},
+      {W, "C:a.jpg", "C:A.JPG"},
+      {W, "C:\\d\\a.jpg", "C:\\d\\A.JPG"},
+      {P, "/d/missing.jpg", nullptr},
+      {P, "", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    char* result = realCaseName(c.typed.c_str(), P);
-    if (c.expected.empty()) {
+    SCOPED_TRACE(trace(c.style, c.typed));
+    char* result = realCaseName(c.typed, fakeSpelling, c.style);
+    if (c.expected == nullptr) {
       EXPECT_EQ(nullptr, result);
     } else {
       ASSERT_NE(nullptr, result);
-      EXPECT_EQ(c.expected, result);
+      EXPECT_STREQ(c.expected, result);
     }
     free(result);
   }
-  EXPECT_EQ(nullptr, realCaseName(nullptr, P));
-}
-
-TEST(PathsRealCase, ClosesTheEntrySearch) {
-  TempDir dir;
-  dir.write("a.jpg", "x");
-  dir.write("b.jpg", "x");
-  char* result = realCaseName(dir.file("*.jpg").c_str(), P);
-  ASSERT_NE(nullptr, result);
-  free(result);
-  EXPECT_EQ(nullptr, findNextEntry());
+  EXPECT_EQ(nullptr, realCaseName(nullptr, fakeSpelling, P));
 }
 
 }  // namespace

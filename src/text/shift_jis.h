@@ -1,8 +1,8 @@
-// The Shift-JIS basics that the platform layer needs itself and text/
-// builds on: the byte classes, the letter fold, a heap copy of bytes and
-// the wildcard match of directory entries.
-#ifndef PIXDIM_PLATFORM_SHIFT_JIS_H_
-#define PIXDIM_PLATFORM_SHIFT_JIS_H_
+// The Shift-JIS basics that the rest of text/ builds on: the byte classes,
+// the letter fold, whole characters, a heap copy of bytes and the wildcard
+// match of directory entries.
+#ifndef PIXDIM_TEXT_SHIFT_JIS_H_
+#define PIXDIM_TEXT_SHIFT_JIS_H_
 
 #include <cstddef>
 
@@ -26,6 +26,11 @@ inline unsigned char asciiLowerCase(unsigned char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A'))
                                     : byte;
 }
+
+// Bytes of `text` up to its last whole character: all `length` of them,
+// or one less when the last byte is a lead byte whose trail byte has not
+// come yet (a character split between two writes).
+size_t wholeCharactersLength(const char* text, size_t length);
 
 // ---- Byte operations --------------------------------------------------
 
@@ -53,4 +58,4 @@ size_t shiftJisCharacterLength(const char* text);
 bool matchesWildcardPattern(const char* pattern, const char* name,
                             CharacterLength length = shiftJisCharacterLength);
 
-#endif  // PIXDIM_PLATFORM_SHIFT_JIS_H_
+#endif  // PIXDIM_TEXT_SHIFT_JIS_H_

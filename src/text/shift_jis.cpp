@@ -1,4 +1,4 @@
-// The Shift-JIS byte classes, the letter fold, heap copies of bytes, and
+// The Shift-JIS byte classes, whole characters, heap copies of bytes, and
 // the wildcard match of directory entries against a pattern, character by
 // character over Shift-JIS text.
 
@@ -6,9 +6,23 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/shift_jis.h"
+#include "text/shift_jis.h"
 
 // ---- Byte classes -----------------------------------------------------
+
+size_t wholeCharactersLength(const char* text, size_t length) {
+  size_t at = 0;
+  while (at < length) {
+    if (!isLeadByte(static_cast<unsigned char>(text[at]))) {
+      ++at;
+    } else if (at + 1 == length) {
+      return at;
+    } else {
+      at += 2;
+    }
+  }
+  return length;
+}
 
 // ---- Byte operations --------------------------------------------------
 

@@ -1,0 +1,70 @@
+// The Unicode rules of names and texts from outside: UTF-8 and UTF-16
+// decoding and encoding, the byte-order mark, control characters, and the
+// columns a character takes on a terminal.
+#ifndef PIXDIM_TEXT_UNICODE_H_
+#define PIXDIM_TEXT_UNICODE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "text/names.h"
+
+// The code point of the UTF-8 character at `text` and its length (1-4), or
+// 0 when the bytes there begin no character: a stray continuation byte, a
+// character cut off by the end (`left` bytes remain), an overlong form, a
+// surrogate, or a value past U+10FFFF.
+size_t decodeUtf8(const unsigned char* text, size_t left, char32_t* point);
+
+// True when all of the bytes decode as UTF-8 characters.
+bool isUtf8(const char* text, size_t length);
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF, no surrogate).
+void appendUtf8(std::string* out, char32_t point);
+
+// The code point of the UTF-16 character at `units` and its length in
+// units (1, or 2 for a surrogate pair); an unpaired surrogate is one unit
+// that is no character (0).  The units are 16-bit values in wchar_t.
+size_t decodeUtf16(const wchar_t* units, size_t left, char32_t* point);
+
+// Appends the UTF-8 form of zero-terminated UTF-16 text.  A surrogate
+// alone is encoded by its value, as three bytes that are no UTF-8, and a
+// unit past U+10FFFF as U+FFFD.
+void appendUtf8OfUtf16(std::string* out, const wchar_t* units);
+
+// Bytes of a UTF-8 byte-order mark at the start of `text`: 3 or 0.
+size_t byteOrderMarkLength(const char* text, size_t length);
+
+// Control characters (below U+0020, and U+007F) act on a terminal instead
+// of being shown: where a name is shown each one becomes "?".
+inline bool isControlCharacter(char32_t unit) {
+  return unit < 0x20 || unit == 0x7F;
+}
+
+// Replaces each control byte of `count` bytes with "?", in place.  No
+// control byte is part of a Shift-JIS or UTF-8 character, so no character
+// is cut and every length stays.
+void replaceControlBytes(char* bytes, size_t count);
+
+// Columns a character takes on a terminal: 2 for East Asian Wide and
+// Fullwidth characters and emoji presentation, 0 for combining marks and
+// format characters that draw nothing, 1 for every other, and 1 for what
+// is no character.
+int characterColumns(char32_t point);
+
+// The character at `units` of a stored name and its length in units, or 0
+// for a unit that is no character.
+using StoredDecoder = size_t (*)(const NativeChar* units, size_t left,
+                                 char32_t* point);
+
+// The columns of a name that is stored as `stored` and reads as `text`,
+// each character of the stored form being one character of the text: its
+// code page 932 form, which takes as many columns as it has bytes, or the
+// "?" that stands for a character code page 932 lacks, which takes the
+// character's own columns (characterColumns).  `decode` reads the stored
+// characters.
+int32_t columnsOfName(const NativeChar* stored, size_t storedLength,
+                      const char* text, size_t textLength,
+                      StoredDecoder decode);
+
+#endif  // PIXDIM_TEXT_UNICODE_H_
