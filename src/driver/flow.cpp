@@ -133,12 +133,12 @@ int runProgram(int argumentCount, Argument* arguments) {
     if (nameWidth > nameWidthCap) nameWidth = nameWidthCap;
   }
 
+  bool failed = false;
   if (!settings.sizeOnly && settings.alignColumns)
-    runMeasuringPass(argumentCount, arguments, &nameWidth);
+    failed = runMeasuringPass(argumentCount, arguments, &nameWidth);
   if (nameWidth > nameWidthCap) nameWidth = nameWidthCap;
   finishColumnWidths();
 
-  // The report is what counts: a file that failed only while it was
-  // measured (rewritten between the passes) got its line.
-  return runPrintingPass(argumentCount, arguments, nameWidth) ? 2 : 0;
+  if (runPrintingPass(argumentCount, arguments, nameWidth)) failed = true;
+  return failed ? 2 : 0;
 }

@@ -47,7 +47,8 @@ int32_t attributesOf(const struct stat& status) {
 }
 
 // Input read in turn waits for its data: the descriptor was opened without
-// waiting only so that the open itself could not hang.
+// waiting only so that the open itself could not hang (a FIFO without a
+// writer), on a thread that must not wait.
 void waitForData(int descriptor) {
   int flags = fcntl(descriptor, F_GETFL);
   if (flags >= 0 && (flags & O_NONBLOCK) != 0)
@@ -124,6 +125,11 @@ int64_t readSourceAt(intptr_t handle, unsigned char* destination, size_t size,
 int64_t readSourceInTurn(intptr_t handle, unsigned char* destination,
                          size_t size, int* error) {
   int descriptor = static_cast<int>(handle);
+  // A FIFO opened before its writer came reads as ended: poll waits for
+  // the writer's data or its end, as an open that waits would have.
+  struct pollfd ready = {descriptor, POLLIN, 0};
+  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
   return retried(descriptor, error,
                  [&] { return read(descriptor, destination, size); });
 }

@@ -48,8 +48,7 @@ int refillFromMemory(ByteReader* reader, int64_t position) {
     return *reader->next++;
   }
   if (reader->missedOffset < 0) reader->missedOffset = position;
-  // Beyond bytes kept from input read in turn lies what was not kept.
-  if (reader->failsAfterMemory) return failRead(reader, ESPIPE);
+  if (reader->failsAfterMemory) return failRead(reader, EIO);
   return meetEnd(reader);
 }
 
@@ -148,7 +147,6 @@ int refillReader(ByteReader* reader) {
   int64_t position = readerTell(reader);
   switch (reader->source) {
     case ReaderSource::memory:
-    case ReaderSource::kept:
       return refillFromMemory(reader, position);
     case ReaderSource::positioned:
       return refillAtOffset(reader, position);
@@ -206,29 +204,6 @@ void openMemoryReader(ByteReader* reader, const void* bytes, size_t size,
   reader->memoryBytes = static_cast<const unsigned char*>(bytes);
   reader->memorySize = static_cast<int64_t>(size);
   reader->failsAfterMemory = failsAfter;
-}
-
-bool keepTurnBytes(const ByteReader* reader, KeptBytes* kept) {
-  *kept = KeptBytes{};
-  if (reader->source != ReaderSource::inTurn) return true;
-  kept->readInTurn = true;
-  if (reader->heldOffset != 0) return true;
-  kept->inputEnded =
-      reader->knownLength == static_cast<int64_t>(reader->heldCount);
-  if (reader->heldCount == 0) return true;
-  kept->bytes = static_cast<unsigned char*>(malloc(reader->heldCount));
-  if (kept->bytes == nullptr) {
-    kept->inputEnded = false;
-    return false;
-  }
-  memcpy(kept->bytes, reader->turnWindow, reader->heldCount);
-  kept->count = reader->heldCount;
-  return true;
-}
-
-void openKeptReader(ByteReader* reader, const KeptBytes& kept) {
-  openMemoryReader(reader, kept.bytes, kept.count, !kept.inputEnded);
-  reader->source = ReaderSource::kept;
 }
 
 void resumeTurnReader(ByteReader* reader, intptr_t handle) {

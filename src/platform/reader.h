@@ -35,7 +35,6 @@ constexpr int endOfInput = -1;
 enum class ReaderSource : uint8_t {
   closed,      // nothing: every read meets the end
   memory,      // bytes in memory, all of them in the window
-  kept,        // bytes kept from the start of input read in turn
   positioned,  // a file that can be read at any offset
   inTurn,      // a file read front to back: a pipe, a FIFO, a terminal
 };
@@ -48,7 +47,7 @@ constexpr size_t readerBlockSize = 8 * 1024;
 // furthest byte read: an Exif segment's whole payload.
 constexpr size_t readerKeptBack = 64 * 1024;
 // The window of input read in turn, taken from the heap at its first
-// read: the kept bytes and one read beyond them.
+// read: the bytes kept back and one read beyond them.
 constexpr size_t readerTurnWindowSize = readerKeptBack + 16 * 1024;
 
 struct ByteReader {
@@ -78,8 +77,8 @@ struct ByteReader {
   // Input read in turn: readerTurnWindowSize bytes, or null before its
   // first read.
   unsigned char* turnWindow = nullptr;
-  // Memory and kept bytes, and whether a read beyond them fails (the input
-  // failed there, or went on unkept) rather than meets the end.
+  // Bytes in memory, and whether a read beyond them fails (the input they
+  // came from failed there) rather than meets the end.
   const unsigned char* memoryBytes = nullptr;
   int64_t memorySize = 0;
   bool failsAfterMemory = false;
@@ -110,28 +109,6 @@ int32_t openFileReader(const NativeChar* path, ByteReader* reader);
 // failed there); else it meets the end.
 void openMemoryReader(ByteReader* reader, const void* bytes, size_t size,
                       bool failsAfter = false);
-
-// Bytes read from the start of input read in turn, kept so that it need
-// not be read twice.  `bytes` is a heap block (release with free), null
-// when nothing is kept.
-struct KeptBytes {
-  unsigned char* bytes = nullptr;
-  size_t count = 0;
-  bool inputEnded = false;  // the input ended right after them
-  bool readInTurn = false;  // set for input read in turn, however much is kept
-};
-
-// Keeps what the reader, open on input read in turn, has read from its
-// start, where it still holds all of it (at most readerTurnWindowSize
-// bytes); else keeps nothing, and not inputEnded.  False when memory for
-// the copy ran out.
-bool keepTurnBytes(const ByteReader* reader, KeptBytes* kept);
-
-// Opens a reader over kept bytes, which must outlive it: it reads what
-// the input gave, as far as they go; beyond them the end where the input
-// ended, else a failure, as a seek back to bytes no longer kept.  Its
-// length is unknown, as the input's was.
-void openKeptReader(ByteReader* reader, const KeptBytes& kept);
 
 // Takes over a handle of input read in turn that openFileReader opened
 // and nothing has read, as that open left it.
@@ -217,7 +194,7 @@ inline int readerSkip(ByteReader* reader, int64_t count) {
 }
 
 // The length of the file in bytes, or -1 where it has none (a pipe, a
-// terminal, bytes kept from one) or cannot be learnt.  Costs no read: known
+// terminal) or cannot be learnt.  Costs no read: known
 // after a read that met the end, else asked of the system once.
 int64_t readerLength(ByteReader* reader);
 

@@ -33,7 +33,7 @@ bool percentMeasured() {
   return settings.showPercent && columnWidths.percentWidth < percentWidthLimit;
 }
 
-void measureColumns(const JpegInfo& info, ByteReader* reader,
+void measureColumns(const JpegInfo& info, double length,
                     const CompressionWanted& wanted, FileMeasures* out) {
   ColumnWidths& w = out->widths;
   if (settings.showSize)
@@ -42,10 +42,6 @@ void measureColumns(const JpegInfo& info, ByteReader* reader,
   raise(&w.bitsWidth, info.bitsPerPixel);
   if (settings.showResolution && resolutionCaseOf(info) != ResolutionCase::none)
     raise(&w.resolutionWidth, resolutionMeasure(info));
-
-  double length = 0;
-  if (wanted.fraction || wanted.percent) length = fileLength(reader);
-
   double raw = rawSize(info);
   if (wanted.fraction) out->fraction = fractionMeasure(fractionValue(raw, length));
   if (wanted.percent) out->percent = percentMeasure(percentValue(raw, length));
@@ -54,35 +50,54 @@ void measureColumns(const JpegInfo& info, ByteReader* reader,
           static_cast<int>(strlen(processTypeLabel(info.processType))));
 }
 
-void measureWalkedFile(ByteReader* reader, int32_t pathLength,
-                       const CompressionWanted& wanted, FileMeasures* out) {
+// What an inspection's outcome adds to the widths.
+void measureInspection(ScanStatus status, const JpegInfo& info, double length,
+                       int32_t pathLength, const CompressionWanted& wanted,
+                       FileMeasures* out) {
   out->result = 1;
-  JpegInfo info;
-  ScanStatus status = inspectJpeg(reader, &info, false);
   if (status != success) {
     if (settings.showName && warningWanted(status)) out->nameLength = pathLength;
     return;
   }
   if (settings.showName) out->nameLength = pathLength;
-  measureColumns(info, reader, wanted, out);
+  measureColumns(info, length, wanted, out);
   out->result = 0;
 }
 
-// Measures the file open in `reader`, if it is, and closes it; what input
-// read in turn gave is kept for the printing pass.  Returns whether a read
-// met a shortage of descriptors or memory.
-bool measureOpenFile(ByteReader* reader, int32_t pathLength,
-                     const CompressionWanted& wanted, FileMeasures* out) {
+// Input read in turn cannot be read again: it is inspected for its line
+// here, and measured by what that found.
+bool measureInTurn(ByteReader* reader, int32_t attributes, int32_t pathLength,
+                   const CompressionWanted& wanted, FileMeasures* out) {
+  out->readInTurn = true;
+  InspectedArgument& file = out->inTurn;
+  file = InspectedArgument{};
+  file.attributes = attributes;
+  bool shortage = inspectOpenReader(reader, &file, Inspection::forLine);
+  out->outOfMemory = file.outOfMemory;
+  measureInspection(file.status, file.info, file.length, pathLength, wanted,
+                    out);
+  return shortage;
+}
+
+// Measures the file open in `reader`, if it is, and closes it.  Returns
+// whether a read met a shortage of descriptors or memory.
+bool measureOpenFile(ByteReader* reader, int32_t attributes,
+                     int32_t pathLength, const CompressionWanted& wanted,
+                     FileMeasures* out) {
   if (!readerIsOpen(reader)) {
     out->result = 1;
     if (settings.showName && settings.warnError) out->nameLength = pathLength;
     return false;
   }
-  measureWalkedFile(reader, pathLength, wanted, out);
-  if (reader->source == ReaderSource::inTurn &&
-      !keepTurnBytes(reader, &out->kept))
-    out->outOfMemory = true;
-  if (reader->outOfMemory) out->outOfMemory = true;
+  if (reader->source == ReaderSource::inTurn)
+    return measureInTurn(reader, attributes, pathLength, wanted, out);
+  JpegInfo info;
+  ScanStatus status = inspectJpeg(reader, &info, false);
+  double length = status == success && (wanted.fraction || wanted.percent)
+                      ? fileLength(reader)
+                      : 0;
+  measureInspection(status, info, length, pathLength, wanted, out);
+  out->outOfMemory = reader->outOfMemory;
   bool shortage = readerShortOfResources(reader);
   closeReader(reader);
   return shortage;
@@ -123,7 +138,7 @@ void measureArgumentAlone(const Argument& argument,
   int32_t attributes = openArgument(argument, &reader);
   if (reading == Reading::ahead && leftForTheCaller(&reader, out)) return;
   if (isDirectory(attributes)) return;
-  if (measureOpenFile(&reader, argument.columns, wanted, out) &&
+  if (measureOpenFile(&reader, attributes, argument.columns, wanted, out) &&
       reading == Reading::ahead)
     out->leftToCaller = true;
 }
@@ -137,7 +152,7 @@ void finishLeftMeasure(const Argument& argument, const CompressionWanted& wanted
   ByteReader reader;
   resumeTurnReader(&reader, out->turnHandle);
   *out = FileMeasures{};
-  measureOpenFile(&reader, argument.columns, wanted, out);
+  measureOpenFile(&reader, 0, argument.columns, wanted, out);
 }
 
 void foldMeasures(const FileMeasures& measures, int32_t* nameWidth) {
@@ -162,7 +177,6 @@ bool compressionLimitReached(const FileMeasures& measures,
 int measureArgument(const Argument& argument, int32_t* nameWidth) {
   FileMeasures measures;
   measureArgumentAlone(argument, compressionStillMeasured(), &measures);
-  free(measures.kept.bytes);
   if (measures.outOfMemory) fatalStop("%s", outOfMemoryMessage);
   foldMeasures(measures, nameWidth);
   return measures.result;

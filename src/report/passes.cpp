@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 #include "pool/pool.h"
@@ -134,65 +135,32 @@ std::unique_ptr<Record[]> placesFor(int threads) {
 
 // ---- What the measuring pass keeps for the printing pass ---------------
 
-// What input read in turn gave the measuring pass, by argument, in order.
-struct KeptInput {
+// What the measuring pass found in input read in turn, by argument, in
+// order: written by the calling thread in the measuring pass, read by
+// every thread in the printing pass, released at its end.
+struct KeptInspection {
   int index;
-  KeptBytes bytes;
+  InspectedArgument file;
 };
-struct KeptInputs {
-  KeptInput* entries = nullptr;
-  int count = 0;
-  int capacity = 0;
-};
-// Written by the calling thread in the measuring pass, read by every
-// thread in the printing pass, released at its end.
-KeptInputs keptInputs;
+std::vector<KeptInspection> keptInspections;
 
-void keepInput(int index, const KeptBytes& bytes) {
-  KeptInputs& kept = keptInputs;
-  if (kept.count == kept.capacity) {
-    int capacity = kept.capacity == 0 ? 4 : kept.capacity * 2;
-    void* grown = realloc(kept.entries,
-                          sizeof(KeptInput) * static_cast<size_t>(capacity));
-    if (grown == nullptr) {
-      free(bytes.bytes);
-      fatalStop("%s", outOfMemoryMessage);
-    }
-    kept.entries = static_cast<KeptInput*>(grown);
-    kept.capacity = capacity;
-  }
-  kept.entries[kept.count++] = {index, bytes};
-}
-
-const KeptBytes* keptFor(int index) {
-  const KeptInputs& kept = keptInputs;
-  if (kept.count == 0) return nullptr;
-  const KeptInput* begin = kept.entries;
-  const KeptInput* end = begin + kept.count;
-  const KeptInput* found = std::lower_bound(
-      begin, end, index,
-      [](const KeptInput& entry, int wanted) { return entry.index < wanted; });
-  return found != end && found->index == index ? &found->bytes : nullptr;
-}
-
-void releaseKeptInputs() {
-  for (int entry = 0; entry < keptInputs.count; ++entry)
-    free(keptInputs.entries[entry].bytes.bytes);
-  free(keptInputs.entries);
-  keptInputs = KeptInputs{};
+const InspectedArgument* keptFor(int index) {
+  auto found = std::lower_bound(
+      keptInspections.begin(), keptInspections.end(), index,
+      [](const KeptInspection& kept, int wanted) { return kept.index < wanted; });
+  return found != keptInspections.end() && found->index == index ? &found->file
+                                                                 : nullptr;
 }
 
 // ---- Measuring ----------------------------------------------------------
 
-// The calling thread's part of one file's measures, in argument order.
-void takeMeasures(int index, FileMeasures* measures, int32_t* nameWidth) {
-  if (measures->outOfMemory) {
-    free(measures->kept.bytes);
-    fatalStop("%s", outOfMemoryMessage);
-  }
-  if (measures->kept.readInTurn) keepInput(index, measures->kept);
-  measures->kept = KeptBytes{};
-  foldMeasures(*measures, nameWidth);
+// The calling thread's part of one file's measures, in argument order;
+// whether the file failed.
+bool takeMeasures(int index, const FileMeasures& measures, int32_t* nameWidth) {
+  if (measures.outOfMemory) fatalStop("%s", outOfMemoryMessage);
+  if (measures.readInTurn) keptInspections.push_back({index, measures.inTurn});
+  foldMeasures(measures, nameWidth);
+  return measures.result == 1;
 }
 
 struct MeasuringRun {
@@ -245,17 +213,19 @@ bool measureAhead(void* context, int item) {
   return !measures->leftToCaller;
 }
 
-void measureInOrder(int argumentCount, const Argument* arguments,
+bool measureInOrder(int argumentCount, const Argument* arguments,
                     int32_t* nameWidth) {
+  bool failed = false;
   for (int index = 1; index < argumentCount; ++index) {
     FileMeasures measures;
     measureArgumentAlone(arguments[index], compressionStillMeasured(),
                          &measures);
-    takeMeasures(index, &measures, nameWidth);
+    if (takeMeasures(index, measures, nameWidth)) failed = true;
   }
+  return failed;
 }
 
-void measureOnThreads(int argumentCount, const Argument* arguments,
+bool measureOnThreads(int argumentCount, const Argument* arguments,
                       const PassPlan& plan, int32_t* nameWidth) {
   MeasuringRun run;
   run.arguments = arguments;
@@ -267,10 +237,9 @@ void measureOnThreads(int argumentCount, const Argument* arguments,
   run.places = placesFor<FileMeasures>(plan.threads);
   run.placeCount = placeCountFor(plan.threads);
   int fileCount = argumentCount - 1;
-  if (!run.places || !startPass(&run.pool, fileCount, plan.threads)) {
-    measureInOrder(argumentCount, arguments, nameWidth);
-    return;
-  }
+  if (!run.places || !startPass(&run.pool, fileCount, plan.threads))
+    return measureInOrder(argumentCount, arguments, nameWidth);
+  bool failed = false;
   for (int item = 0; item < fileCount; ++item) {
     int index = item + 1;
     FileMeasures* measures = placeOf(&run, item);
@@ -280,9 +249,10 @@ void measureOnThreads(int argumentCount, const Argument* arguments,
       if (heldToken) tokens.giveBack();
       noteLimits(&run, index, *measures);
     }
-    takeMeasures(index, measures, nameWidth);
+    if (takeMeasures(index, *measures, nameWidth)) failed = true;
   }
   endPass(&run.pool);
+  return failed;
 }
 
 // ---- Printing -------------------------------------------------------------
@@ -331,8 +301,8 @@ bool inspectAhead(void* context, int item) {
   const Argument& argument = run->arguments[item + 1];
   InspectedArgument* file = &run->places[placeIndex(*run, item)];
   file->turnHandle = -1;
-  // Kept bytes are memory: they need no descriptor.
-  const KeptBytes* kept = keptFor(item + 1);
+  // What was kept needs no descriptor.
+  const InspectedArgument* kept = keptFor(item + 1);
   Inspection purpose = inspectionFor(run->printed);
   if (kept != nullptr) {
     inspectForReport(argument, file, Reading::ahead, kept, purpose);
@@ -407,7 +377,7 @@ bool printAll(int argumentCount, const Argument* arguments,
   bool failed = plan.threads > 1
                     ? printOnThreads(argumentCount, arguments, plan, printed)
                     : printInOrder(argumentCount, arguments, printed);
-  releaseKeptInputs();
+  keptInspections = std::vector<KeptInspection>();
   return failed;
 }
 
@@ -433,13 +403,12 @@ int threadCountFor(int fileCount, int askedJobs, unsigned hardware,
   return std::min(threads, descriptors);
 }
 
-void runMeasuringPass(int argumentCount, const Argument* arguments,
+bool runMeasuringPass(int argumentCount, const Argument* arguments,
                       int32_t* nameWidth) {
   PassPlan plan = planPass(argumentCount - 1);
-  if (plan.threads > 1)
-    measureOnThreads(argumentCount, arguments, plan, nameWidth);
-  else
-    measureInOrder(argumentCount, arguments, nameWidth);
+  return plan.threads > 1
+             ? measureOnThreads(argumentCount, arguments, plan, nameWidth)
+             : measureInOrder(argumentCount, arguments, nameWidth);
 }
 
 bool runPrintingPass(int argumentCount, const Argument* arguments,

@@ -85,17 +85,21 @@ struct InspectedArgument {
 // only where a compression column shows, or its record (records.h), which
 // always has it and does not read an argument with a note.
 enum class Inspection : uint8_t { forLine, forRecord };
-// With `kept`, the bytes that the measuring pass kept of input read in
-// turn are inspected instead of the input, which gave them already.
+// With `kept`, what the measuring pass found of input read in turn, which
+// cannot be read twice, is the inspection.
 void inspectForReport(const Argument& argument, InspectedArgument* file,
                       Reading reading = Reading::inOrder,
-                      const KeptBytes* kept = nullptr,
+                      const InspectedArgument* kept = nullptr,
                       Inspection purpose = Inspection::forLine);
 // On the calling thread: finishes what a thread reading ahead left, as
 // inspectForReport in order would have done.
 void finishLeftInspection(const Argument& argument, InspectedArgument* file,
-                          const KeptBytes* kept,
+                          const InspectedArgument* kept,
                           Inspection purpose = Inspection::forLine);
+// Inspects the file open in `reader`, if it is, and closes it.  Returns
+// whether a read met a shortage of descriptors or memory.
+bool inspectOpenReader(ByteReader* reader, InspectedArgument* file,
+                       Inspection purpose);
 // Prints the line; out of memory, it stops the process there instead.
 int printInspected(const Argument& argument, int32_t nameWidth,
                    InspectedArgument* file);
@@ -128,14 +132,17 @@ struct FileMeasures {
                                  // bits width holds its bits per pixel
   int fraction = -1;             // own measures, -1 where not measured
   int percent = -1;
-  bool outOfMemory = false;      // the reader's, or the kept bytes' copy
+  bool outOfMemory = false;      // the reader's
   bool leftToCaller = false;     // as InspectedArgument's
   intptr_t turnHandle = -1;
-  KeptBytes kept;  // what input read in turn gave, which the caller owns
+  // Input read in turn is inspected once, for its line, and measured by
+  // that inspection, which the printing pass then reports.
+  bool readInTurn = false;
+  InspectedArgument inTurn;
 };
 
-// Measures one argument without the format name; reads and closes the
-// file.  Read in order, input read in turn leaves its bytes in out->kept.
+// Measures one argument without the format name (input read in turn with
+// it, in out->inTurn); reads and closes the file.
 void measureArgumentAlone(const Argument& argument,
                           const CompressionWanted& wanted, FileMeasures* out,
                           Reading reading = Reading::inOrder);
@@ -170,9 +177,9 @@ int32_t maxArgumentNameWidth(int argumentCount, const Argument* arguments,
 // and lines come out as a pass on one thread makes them, and so does every
 // fault: a thread that cannot be started leaves the files to those that
 // did, or to the calling thread alone.  Input read in turn is read once:
-// the measuring pass keeps what it read of it, and the printing pass
-// inspects that.  runPrintingPass returns whether a file failed.
-void runMeasuringPass(int argumentCount, const Argument* arguments,
+// the measuring pass keeps what it found in it, and the printing pass
+// reports that.  Each returns whether a file failed.
+bool runMeasuringPass(int argumentCount, const Argument* arguments,
                       int32_t* nameWidth);
 bool runPrintingPass(int argumentCount, const Argument* arguments,
                      int32_t nameWidth);

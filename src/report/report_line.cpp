@@ -216,20 +216,6 @@ bool wantsLength(Inspection purpose, ScanStatus status) {
          (settings.showFraction || settings.showPercent);
 }
 
-// Inspects the file open in `reader`, if it is, and closes it.  Returns
-// whether a read met a shortage of descriptors or memory.
-bool inspectOpenFile(ByteReader* reader, InspectedArgument* file,
-                     Inspection purpose = Inspection::forLine) {
-  file->opened = readerIsOpen(reader);
-  if (!file->opened) return false;
-  file->status = inspectJpeg(reader, &file->info, true);
-  if (wantsLength(purpose, file->status)) file->length = fileLength(reader);
-  file->outOfMemory = reader->outOfMemory;
-  bool shortage = readerShortOfResources(reader);
-  closeReader(reader);
-  return shortage;
-}
-
 // The fields that say how far the record holds; inspectJpeg starts the
 // info afresh itself.
 void startRecord(InspectedArgument* file, Inspection purpose) {
@@ -259,11 +245,23 @@ bool leftForTheCaller(ByteReader* reader, InspectedArgument* file) {
 
 }  // namespace
 
+bool inspectOpenReader(ByteReader* reader, InspectedArgument* file,
+                       Inspection purpose) {
+  file->opened = readerIsOpen(reader);
+  if (!file->opened) return false;
+  file->status = inspectJpeg(reader, &file->info, true);
+  if (wantsLength(purpose, file->status)) file->length = fileLength(reader);
+  file->outOfMemory = reader->outOfMemory;
+  bool shortage = readerShortOfResources(reader);
+  closeReader(reader);
+  return shortage;
+}
+
 int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
   ByteReader reader;
   openFileReader(storedNameOfText(path).c_str(), &reader);
   InspectedArgument file;
-  inspectOpenFile(&reader, &file);
+  inspectOpenReader(&reader, &file, Inspection::forLine);
   NativeString stored = storedNameOfText(nameText);
   size_t textLength = strlen(nameText);
   ShownName name = {stored.c_str(), stored.size(), nameText, textLength,
@@ -273,8 +271,12 @@ int reportFile(const char* path, const char* nameText, int32_t nameWidth) {
 }
 
 void inspectForReport(const Argument& argument, InspectedArgument* file,
-                      Reading reading, const KeptBytes* kept,
+                      Reading reading, const InspectedArgument* kept,
                       Inspection purpose) {
+  if (kept != nullptr) {
+    *file = *kept;
+    return;
+  }
   startRecord(file, purpose);
   if (argument.option) {
     file->skipped = true;
@@ -284,24 +286,19 @@ void inspectForReport(const Argument& argument, InspectedArgument* file,
   if (purpose == Inspection::forRecord && argument.note != ArgumentNote::none)
     return;
   ByteReader reader;
-  if (kept != nullptr) {
-    file->attributes = 0;  // as the measuring pass's open found it
-    openKeptReader(&reader, *kept);
-  } else {
-    file->attributes = openArgument(argument, &reader);
-  }
+  file->attributes = openArgument(argument, &reader);
   if (reading == Reading::ahead && leftForTheCaller(&reader, file)) return;
   if (isDirectory(file->attributes)) {
     file->skipped = true;
     return;
   }
   if (file->attributes == -1) return;
-  if (inspectOpenFile(&reader, file, purpose) && reading == Reading::ahead)
+  if (inspectOpenReader(&reader, file, purpose) && reading == Reading::ahead)
     file->leftToCaller = true;
 }
 
 void finishLeftInspection(const Argument& argument, InspectedArgument* file,
-                          const KeptBytes* kept, Inspection purpose) {
+                          const InspectedArgument* kept, Inspection purpose) {
   if (file->turnHandle == -1) {
     inspectForReport(argument, file, Reading::inOrder, kept, purpose);
     return;
@@ -310,7 +307,7 @@ void finishLeftInspection(const Argument& argument, InspectedArgument* file,
   resumeTurnReader(&reader, file->turnHandle);
   file->turnHandle = -1;
   file->leftToCaller = false;
-  inspectOpenFile(&reader, file, purpose);
+  inspectOpenReader(&reader, file, purpose);
 }
 
 int printInspected(const Argument& argument, int32_t nameWidth,

@@ -187,13 +187,34 @@ if ! posix_only config_value_of_100kb "a Windows variable holds at most 32767 ch
 fi
 rm -f "$config"
 
+# ---- A file that fails one pass alone -----------------------------------------
+
+# An APP14 segment whose length (0) is shorter than its identifier: the
+# measuring pass skips it by its length and runs off the end, the printing
+# pass reads the identifier and finds the frame.  A file that failed in
+# either pass makes the exit code 2; its line is the printing pass's.
+soi >short_app14.jpg
+printf '\xff\xee\x00\x00\xff\x01\x00\xff\xc0\x00\x00\x00\x00\x00\x00\x00\x00\x00' >>short_app14.jpg
+check fails_the_measuring_pass_alone 2 "=short_app14.jpg     0x0  0bit        1/0.0 B
+photo1.jpg      640x480 24bit 72dpi 1/23.0 B
+" - /p /v-v short_app14.jpg photo1.jpg
+check fails_the_measuring_pass_alone_unaligned 0 "=short_app14.jpg 0x0 0bit 1/0.0 B
+" - /p /v-v short_app14.jpg
+
+# ---- Numbers no file should hold -----------------------------------------------
+
+# Densities of 2^64: a record spells the shortest digits that read back.
+cp "$PIXDIM_FIXTURES/exif_2p64.jpg" .
+check density_of_2_to_the_64 0 '={"file":"exif_2p64.jpg","bytes":1000,"width":8,"height":8,"bits":8,"density":{"x":1.8446744073709552e+19,"y":1.8446744073709552e+19,"unit":"dpi"},"ratio":0.064,"sof":0,"process":"B","format":"Exif","version":null,"error":null,"message":null}
+' - --json exif_2p64.jpg
+
 # ---- Arguments -------------------------------------------------------------
 
 if ! posix_only special_files "FIFOs and /dev are POSIX matters"; then
   # A FIFO with a small file in it, whose writer holds it until the run is
   # over: the measuring pass reads the file, and the printing pass reports
-  # the bytes it kept (a pipe has no length: nan).  /dev/zero is a file of
-  # another kind; a FIFO without a writer reads as empty at once.
+  # what it found (a pipe has no length: nan).  /dev/zero is a file of
+  # another kind; a FIFO whose writer writes nothing reads as empty.
   mkfifo full_fifo empty_fifo
   rm -f full_fifo_written full_fifo_done
   (
@@ -204,6 +225,7 @@ if ! posix_only special_files "FIFOs and /dev are POSIX matters"; then
   ) &
   # Before the writer holds it, the FIFO would read as empty.
   until [ -e full_fifo_written ]; do sleep 0.01; done
+  : >empty_fifo &
   check special_files 2 "=full_fifo  32x16 24bit 1/nan B 
 /dev/zero :異種ファイル
 empty_fifo:空のファイル
@@ -340,6 +362,12 @@ if ! untraceable read_only "writes files and pipes"; then
     arguments=${case_line#* }
     # The last run stops at a forbidden byte of the configuration file.
     [ "$index" = "${#runs[@]}" ] && printf '/p\n\x7f\n' >"$config"
+    # The FIFO's writer writes nothing and closes: an empty file.
+    writer=
+    if [[ $arguments == *trace_fifo* ]]; then
+      timeout 130 bash -c ': >trace_fifo' &
+      writer=$!
+    fi
     # The program expands the wildcard itself.  LeakSanitizer cannot work
     # under ptrace.
     set -f
@@ -350,6 +378,7 @@ if ! untraceable read_only "writes files and pipes"; then
       "$home/pixdim" $arguments </dev/null >/dev/null 2>&1
     code=$?
     set +f
+    [ -n "$writer" ] && wait "$writer"
     if [ "$code" != "$expected" ]; then
       echo "FAIL read_only: run $index ended with $code, expected $expected"
       ok=0

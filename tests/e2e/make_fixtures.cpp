@@ -54,6 +54,22 @@ void writeFormats() {
   camera.dqt().sof(0, 8, 3000, 4000, 3).dht();
   write("camera_exif.jpg", padded(camera, 120000));
 
+  // A header of 130 KB: an Exif segment and an ICC profile, each near the
+  // largest a segment holds, before the frame.
+  JpegBuilder large;
+  large.soi().exif(exifTiff(300, 2) + std::string(65000, '\x5A'));
+  large.app(2, "ICC_PROFILE", std::string(65000, '\x22'));
+  large.dqt().sof(0, 8, 2000, 3000, 3).dht();
+  write("header_130kb.jpg", padded(large, 200000));
+
+  // Densities that only an exponent spells short: 2^64 as a FLOAT.
+  TiffBuilder huge(true);
+  huge.floatEntry(282, 18446744073709551616.0f).floatEntry(283, 18446744073709551616.0f);
+  huge.shortEntry(296, 2);
+  JpegBuilder hugeDensity;
+  hugeDensity.soi().exif(huge.build()).sof(0, 8, 8, 8, 1);
+  write("exif_2p64.jpg", padded(hugeDensity, 1000));
+
   JpegBuilder jfxx;
   jfxx.soi().jfif(1, 2, 0, 1, 1).jfxx().sof(2, 8, 32, 32, 1);
   write("jfxx.jpg", padded(jfxx, 700));

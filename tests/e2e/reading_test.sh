@@ -20,30 +20,11 @@ if [ -d "$PIXDIM_CORPUS" ]; then
     < <(find "$PIXDIM_CORPUS" -name '*.jpg' -print0 | sort -z)
 fi
 
-# fifo_report FILE: the program's line for FILE written into a FIFO.  The
-# program opens a FIFO without waiting for a writer, and one without a
-# writer reads as empty: this shell holds it open until the program and
-# the writer have opened it, so that the writer's bytes and its end reach
-# the program.
+# fifo_report FILE: the program's line for FILE written into a FIFO.
 fifo_report() {
-  exec 9<>piped
-  cat "$1" >piped 2>/dev/null 9<&- &
-  local writer=$!
-  "$program" "${same_line[@]}" piped >fifo.out 9<&- &
-  local reader=$!
-  # Descriptor 9 is this shell's, which a child holds until it closes it.
-  for process in "$writer" "$reader"; do
-    for _ in $(seq 2000); do
-      ls -l "/proc/$process/fd" 2>/dev/null | grep -v ' 9 -> ' | grep -q piped &&
-        break
-      [ -d "/proc/$process" ] || break
-      sleep 0.005
-    done
-  done
-  exec 9<&-
-  wait "$reader"
-  wait "$writer"
-  cat fifo.out
+  cat "$1" >piped 2>/dev/null &
+  "$program" "${same_line[@]}" piped
+  wait
 }
 
 if ! posix_only pipes "pipes and /dev/stdin are POSIX matters"; then
@@ -75,6 +56,113 @@ if ! posix_only pipes "pipes and /dev/stdin are POSIX matters"; then
     echo "FAIL pipe_line: $(cat pipe_line.out)"
     record pipe_line 0
   fi
+fi
+
+# ---- Input read in turn among files --------------------------------------------
+
+# Without the name and the compression columns, a pipe among files gets
+# the line its file gets, in the aligned report too: the measuring pass
+# reads it, and the printing pass reports what that reading found.
+aligned_alike=(/v-nf /V=a)
+
+# in_turn_alike NAME ARGS...: ARGS, where an argument "<FILE" stands for
+# FILE read through a process substitution, report as the files themselves.
+in_turn_alike() {
+  local name=$1 files=() piped=() argument
+  shift
+  for argument in "$@"; do
+    files+=("${argument#<}")
+    if [ "${argument:0:1}" = "<" ]; then
+      exec {descriptor}< <(cat "${argument#<}")
+      piped+=("/dev/fd/$descriptor")
+    else
+      piped+=("$argument")
+    fi
+  done
+  run_program "$e2e_scratch/$name.files" "${aligned_alike[@]}" "${files[@]}"
+  run_program "$e2e_scratch/$name.piped" "${aligned_alike[@]}" "${piped[@]}"
+  for argument in "${piped[@]}"; do
+    [[ $argument == /dev/fd/* ]] && eval "exec ${argument#/dev/fd/}<&-"
+  done
+  if runs_alike "$name" "$e2e_scratch/$name.files" "$e2e_scratch/$name.piped"; then
+    record "$name" 1
+  else
+    record "$name" 0
+  fi
+}
+
+if ! posix_only in_turn_among_files "pipes and process substitutions are POSIX matters"; then
+  # A header of 130 KB through a pipe, aligned and not, paused (/p: no
+  # console, no pages).
+  for options in "" /ag; do
+    # shellcheck disable=SC2086
+    cat header_130kb.jpg |
+      "$program" /p $options /dev/stdin photo1.jpg >"$e2e_scratch/large.out" 2>&1
+    echo $? >>"$e2e_scratch/large.out"
+    printf '%s\n' "/dev/stdin 3000x2000 24bit 300dpi  1/nan B Exif" \
+      "photo1.jpg   640x480 24bit  72dpi 1/23.0 B JFIF1.01" 0 \
+      >"$e2e_scratch/large.expected"
+    [ "$options" = /ag ] &&
+      printf '%s\n' "/dev/stdin 3000x2000 24bit 300dpi 1/nan B Exif" \
+        "photo1.jpg 640x480 24bit 72dpi 1/23.0 B JFIF1.01" 0 \
+        >"$e2e_scratch/large.expected"
+    if cmp -s "$e2e_scratch/large.out" "$e2e_scratch/large.expected"; then
+      record "pipe_with_a_130kb_header${options:+ ($options)}" 1
+    else
+      echo "FAIL pipe_with_a_130kb_header${options:+ ($options)}:"
+      diff "$e2e_scratch/large.expected" "$e2e_scratch/large.out"
+      record "pipe_with_a_130kb_header${options:+ ($options)}" 0
+    fi
+  done
+
+  # Many pipes among files, on one thread and on several.
+  kinds=(photo1.jpg scan_0002.jpg camera_exif.jpg header_130kb.jpg exif_200dpc.jpg)
+  for count in 8 30; do
+    arguments=()
+    for index in $(seq "$count"); do
+      arguments+=("<${kinds[$((index % 5))]}" "${kinds[$(((index + 2) % 5))]}")
+    done
+    in_turn_alike "pipes_among_files_$count" "${arguments[@]}"
+  done
+  arguments=()
+  for index in $(seq 300); do
+    if [ $((index % 10)) = 0 ]; then
+      arguments+=("<${kinds[$((index % 5))]}")
+    else
+      arguments+=("${kinds[$((index % 5))]}")
+    fi
+  done
+  PIXDIM_JOBS=8 in_turn_alike pipes_among_files_on_threads "${arguments[@]}"
+
+  # A FIFO whose writer comes a second after the program opened it is
+  # waited for, as a pipe's data is, aligned and not, on one thread and on
+  # several.
+  mkfifo late.jpg
+  for options in "" /ag; do
+    for jobs in 1 8; do
+      name="fifo_writer_comes_later${options:+ ($options)}, $jobs job(s)"
+      listed=()
+      [ "$jobs" = 8 ] && for _ in $(seq 80); do listed+=(photo1.jpg); done
+      # Bounded: a writer that no reader takes waits in its open.
+      timeout 20 bash -c 'sleep 1; cat camera_exif.jpg >late.jpg' &
+      # shellcheck disable=SC2086
+      PIXDIM_JOBS=$jobs timeout -k 5 60 "$program" /v-nf /V=a $options \
+        "${listed[@]}" late.jpg photo1.jpg </dev/null >"$e2e_scratch/late.out" 2>&1
+      echo $? >>"$e2e_scratch/late.out"
+      wait
+      # shellcheck disable=SC2086
+      "$program" /v-nf /V=a $options "${listed[@]}" camera_exif.jpg photo1.jpg \
+        >"$e2e_scratch/late.expected" 2>&1
+      echo $? >>"$e2e_scratch/late.expected"
+      if cmp -s "$e2e_scratch/late.out" "$e2e_scratch/late.expected"; then
+        record "$name" 1
+      else
+        echo "FAIL $name:"
+        diff "$e2e_scratch/late.expected" "$e2e_scratch/late.out" | head -n 8
+        record "$name" 0
+      fi
+    done
+  done
 fi
 
 # ---- Failing reads ------------------------------------------------------------

@@ -87,41 +87,6 @@ TEST_F(PipeReader, TheOldestKeptByteIsStillThere) {
   EXPECT_EQ(seekReaderTo(&reader, oldest - 1), -1);
 }
 
-TEST_F(PipeReader, KeepsWhatItReadFromTheStartForASecondReading) {
-  open(countingBytes(1000));
-  while (readerByte(&reader) != endOfInput) {
-  }
-  KeptBytes whole;
-  ASSERT_TRUE(keepTurnBytes(&reader, &whole));
-  EXPECT_TRUE(whole.readInTurn);
-  EXPECT_TRUE(whole.inputEnded);
-  ASSERT_EQ(whole.count, 1000u);
-  ByteReader again;
-  openKeptReader(&again, whole);
-  for (int index = 0; index < 1000; ++index)
-    ASSERT_EQ(readerByte(&again), index & 0xFF);
-  EXPECT_EQ(readerByte(&again), endOfInput);
-  EXPECT_TRUE(readerAtEnd(&again));
-  free(whole.bytes);
-}
-
-TEST_F(PipeReader, KeepsNothingOnceItsStartIsGone) {
-  open(countingBytes(300000));
-  EXPECT_EQ(readerByte(&reader), 0);
-  KeptBytes start;
-  ASSERT_TRUE(keepTurnBytes(&reader, &start));
-  EXPECT_FALSE(start.inputEnded);  // the walk stopped before the end
-  EXPECT_GT(start.count, 0u);
-  free(start.bytes);
-  ASSERT_EQ(seekReaderTo(&reader, 200000), 0);
-  EXPECT_EQ(readerByte(&reader), 200000 & 0xFF);
-  KeptBytes gone;
-  ASSERT_TRUE(keepTurnBytes(&reader, &gone));
-  EXPECT_TRUE(gone.readInTurn);
-  EXPECT_EQ(gone.bytes, nullptr);
-  EXPECT_FALSE(gone.inputEnded);
-}
-
 TEST_F(PipeReader, ASeekPastTheEndMeetsTheEndAndCanComeBack) {
   open(countingBytes(1000));
   ASSERT_EQ(seekReaderTo(&reader, 5000), 0);

@@ -89,36 +89,6 @@ TEST(MemoryReader, AFailureOutlastsTheSeekThatClearsIt) {
   EXPECT_TRUE(readerEverFailed(reader));
 }
 
-// Bytes kept from input read in turn read as the input did, as far as
-// they go; beyond them the end where it ended there, else a failure; and
-// no length, as a pipe has none.
-TEST(KeptReader, ReadsTheKeptBytesThenTheInputsEndOrAFailure) {
-  std::string bytes = countingBytes(300);
-  for (bool ended : {true, false}) {
-    SCOPED_TRACE(ended ? "the input ended" : "the input went on");
-    KeptBytes kept;
-    kept.bytes = reinterpret_cast<unsigned char*>(&bytes[0]);
-    kept.count = bytes.size();
-    kept.inputEnded = ended;
-    kept.readInTurn = true;
-    ByteReader reader;
-    openKeptReader(&reader, kept);
-    ASSERT_EQ(seekReaderTo(&reader, 299), 0);
-    EXPECT_EQ(readerByte(&reader), 299 & 0xFF);
-    EXPECT_EQ(readerByte(&reader), endOfInput);
-    EXPECT_EQ(readerAtEnd(&reader), ended);
-    EXPECT_EQ(readerInError(&reader), !ended);
-    EXPECT_EQ(readerLength(&reader), -1);
-    ASSERT_EQ(seekReaderTo(&reader, 7), 0);
-    EXPECT_EQ(readerByte(&reader), 7);
-    EXPECT_EQ(closeReader(&reader), 0);
-  }
-  ByteReader nothing;
-  openKeptReader(&nothing, KeptBytes{});  // a header longer than was kept
-  EXPECT_EQ(readerByte(&nothing), endOfInput);
-  EXPECT_TRUE(readerInError(&nothing));
-}
-
 TEST(MemoryReader, AnEmptyInputEndsAtOnce) {
   ReaderOf reader("");
   EXPECT_EQ(readerByte(reader), endOfInput);
