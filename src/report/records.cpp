@@ -57,11 +57,15 @@ constexpr size_t realTextCapacity = 64;
 
 // Writes the text of appendShortestReal into `text`; returns its length.
 size_t spellShortestReal(char* text, double value) {
-  // Plain notation where JavaScript's number texts use it, which is where
-  // it stays short enough to read.
+  // Plain notation from 1e-7 up to 2^53, where a double holds every
+  // integer, so that plain digits are the shortest that read back.  Above
+  // it, plain digits would spell the binary value's whole expansion (2^64
+  // as 18446744073709551616, 17 digits being enough), and below 1e-7 the
+  // zeros after the point outgrow the exponent.
+  constexpr double largestPlain = 9007199254740992.0;  // 2^53
   double magnitude = std::fabs(value);
   std::chars_format notation =
-      magnitude == 0 || (magnitude >= 1e-7 && magnitude < 1e21)
+      magnitude == 0 || (magnitude >= 1e-7 && magnitude <= largestPlain)
           ? std::chars_format::fixed
           : std::chars_format::scientific;
   std::to_chars_result written =

@@ -75,10 +75,10 @@ void appendTsvHeader(std::string* out);
 // that a line is always one record.  Calls as for appendJsonRecord.
 void appendTsvRecord(std::string* out, const FileRecord& record);
 
-// Appends the shortest decimal text that reads back as the same finite
-// double, in plain notation from 1e-7 up to below 1e21 in magnitude
-// ("72", "72.5", "0.3333333333333333", "100000") and in exponent notation
-// beyond ("1e+21", "5e-324").
+// Appends the shortest decimal digits that read back as the same finite
+// double, in plain notation from 1e-7 up to 2^53 in magnitude ("72",
+// "72.5", "0.3333333333333333", "100000", "9007199254740992") and in
+// exponent notation beyond ("1.8446744073709552e+19", "1e+21", "5e-324").
 void appendShortestReal(std::string* out, double value);
 
 // ---- From an argument to its record -----------------------------------
