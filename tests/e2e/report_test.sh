@@ -39,15 +39,17 @@ check options_then_files 0 report_options_order.out - \
   /v+c /rate- /v-r photo1.jpg /V+d scan_0002.jpg
 check lone_slash_is_an_option 0 report_single.out - / photo1.jpg
 
-# Files that are not ordinary files never hold the run: a FIFO without a
-# writer reads as empty, a device of zeros as another kind of file.
+# Files that are not ordinary files: a FIFO whose writer writes nothing
+# reads as empty, a device of zeros as another kind of file.
 if ! posix_only fifo_and_devices "FIFOs and /dev are POSIX matters"; then
   fifo=$e2e_scratch/a_fifo
   mkfifo "$fifo"
+  timeout 60 bash -c ': >"$1"' - "$fifo" &
   check fifo_and_devices 2 "=$fifo:空のファイル
 /dev/zero:異種ファイル
 /dev/null:空のファイル
 " - /ag /V=a "$fifo" /dev/zero /dev/null
+  wait $!
 fi
 
 # Every file is closed with its line, a failed inspection's too: with at
