@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/reader.h"
+#include "io/reader.h"
 
 // The program's own reader at offset 0 over a copy of the input, as the
 // unit tests read memory.  With failsFrom >= 0, reads from that offset on

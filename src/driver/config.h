@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 // The outcome of reading one configuration line.
 enum ConfigLineStatus {

@@ -13,7 +13,7 @@
 #include "driver/tree.h"
 #include "driver/wildcard.h"
 #include "platform/directory.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 #include "settings/settings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/reader.h"
+#include "io/reader.h"
 
 // Takes one name of the list: `length` bytes at `bytes`, zero-terminated,
 // valid during the call only; length 0 for an empty name.  False stops.

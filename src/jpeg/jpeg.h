@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/reader.h"
+#include "io/reader.h"
 
 // ---- Status codes -----------------------------------------------------
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "jpeg/jpeg.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "jpeg/jpeg.h"
 #include "lib/pixdim/pixdim.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 // Sets every field of `facts` to its null value, error PIXDIM_OK.
 void clearFacts(pixdim_facts* facts);

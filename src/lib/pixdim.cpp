@@ -5,7 +5,7 @@
 #include "help/version.h"
 #include "jpeg/jpeg.h"
 #include "lib/library.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 int pixdim_inspect(const void* data, size_t length, long long file_size,
                    pixdim_facts* facts, size_t* bytes_needed) {

@@ -59,7 +59,7 @@ int32_t openUtf8Path(const char* path, ByteReader* reader) {
   int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1,
                                   nullptr, 0);
   if (units <= 0) {
-    startFileReader(reader, -1, ReaderSource::closed);
+    *reader = ByteReader{};
     return -1;
   }
   std::wstring wide(static_cast<size_t>(units), L'\0');

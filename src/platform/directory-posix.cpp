@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/directory.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 namespace {
 
@@ -79,11 +79,10 @@ ListingResult listDirectory(const char* path, EntryTaker take, void* context,
 }
 
 bool openStandardInputReader(ByteReader* reader) {
-  startFileReader(reader, -1, ReaderSource::closed);
+  *reader = ByteReader{};
   int descriptor = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   if (descriptor < 0) return false;
-  startFileReader(reader, descriptor, ReaderSource::inTurn);
-  return true;
+  return startFileReader(reader, descriptor, true);
 }
 
 NativeString storedNameOfListed(const char* bytes, size_t length) {

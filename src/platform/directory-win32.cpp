@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "platform/directory.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ ListingResult listDirectory(const wchar_t* path, EntryTaker take,
 }
 
 bool openStandardInputReader(ByteReader* reader) {
-  startFileReader(reader, -1, ReaderSource::closed);
+  *reader = ByteReader{};
   HANDLE process = GetCurrentProcess();
   HANDLE copy = nullptr;
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -92,9 +92,7 @@ bool openStandardInputReader(ByteReader* reader) {
       !DuplicateHandle(process, input, process, &copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS))
     return false;
-  startFileReader(reader, reinterpret_cast<intptr_t>(copy),
-                  ReaderSource::inTurn);
-  return true;
+  return startFileReader(reader, reinterpret_cast<intptr_t>(copy), true);
 }
 
 NativeString storedNameOfListed(const char* bytes, size_t length) {

@@ -20,7 +20,7 @@
 
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 #include "text/shift_jis.h"
 
 extern char** environ;

@@ -2,7 +2,7 @@
 //
 // The core (driver, jpeg, report, help, text) never calls the operating
 // system directly; it calls these functions.  platform-posix.cpp and
-// platform-win32.cpp implement them; output.cpp holds what both share.
+// platform-win32.cpp implement them; io/output.h is the output they carry.
 // Every text that crosses this boundary is a zero-terminated byte string in
 // Shift-JIS (code page 932).
 #ifndef PIXDIM_PLATFORM_PLATFORM_H_
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "io/output.h"
 #include "text/names.h"
 
 // True where the file system keeps every name exactly as it is typed (no
@@ -90,11 +91,6 @@ size_t storedLength(const NativeChar* stored);
 // `exitCode`.
 [[noreturn]] void endProcess(int exitCode);
 
-// A function that endProcess calls first (threads to stop before the
-// process's records go), or null for none.  Shared by both platforms.
-void setProcessEndHook(void (*hook)());
-void runProcessEndHook();
-
 // A path in both forms, for the paths the program works out itself (its
 // own file, the configuration files): the stored form opens it, the text
 // shows it.
@@ -147,7 +143,7 @@ bool programTextOfConfiguration(const char* bytes, size_t length,
 // 0x20 an ordinary file, 0x08 volume), or -1 when the path cannot be queried.
 // This is the raw query; fileAttributes in text/ adds the share-root rule.
 // A file that is about to be read is better opened with openFileReader
-// (platform/reader.h), which answers the same question.
+// (io/reader.h), which answers the same question.
 int32_t queryFileAttributes(const NativeChar* path);
 
 // The last component of a path (a text, which may hold "*" and "?") as
@@ -201,76 +197,12 @@ void sleepMilliseconds(uint32_t milliseconds);
 // Milliseconds from a fixed start, as an unsigned 32-bit count that wraps.
 uint32_t tickCount();
 
-// ---- Output -----------------------------------------------------------
-
-enum class OutputStream { standardOutput, standardError };
-
-// All output of the program goes through these two functions.
-void writeBytes(OutputStream stream, const char* bytes, size_t count);
-void flushOutput(OutputStream stream);
-
-// What became of bytes handed to the process's output.
-enum class WriteOutcome {
-  written,
-  readerQuit,  // the reader of a pipe closed it before the end
-  failed,      // any other failure: a full disk, a closed stream
-};
-
-// Called once, the first time standard output cannot take what is written
-// or flushed; from then on output to it is dropped.  A failure of standard
-// error is nowhere to be told and is not reported.  Null (the start) drops
-// without a call.  endProcess flushes, so a failure shows at the end too.
-using OutputFailureHandler = void (*)(WriteOutcome outcome);
-void setOutputFailureHandler(OutputFailureHandler handler);
-
-// printf-style output through writeBytes, by the C99 rules on every
-// platform.  Returns the number of bytes written.
-int writeFormatted(OutputStream stream, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-int writeFormattedList(OutputStream stream, const char* format, va_list args);
-
-// Writes the decimal digits of `value` ending just before `end`; returns
-// where they begin.  The one digit writer of the formatted output and of
-// the report's column texts, which build their numbers from the end; in
-// the header, so that both keep it inline.
-inline char* digitsBefore(char* end, uint64_t value) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return end;
-}
-
-// Writes a name as it is stored, where the output's encoding can spell it:
-// on POSIX its bytes, with "?" for each byte that is no character of the
-// locale; on a Windows console its wide characters; into a Windows file or
-// pipe its code page 932 text.  With `controlsShown`, each control
-// character (below 0x20, and 0x7F) is written as "?", so that a name cannot
-// act on a terminal.  A capture (captureOutput) receives the text.
-void writeName(OutputStream stream, const ShownName& name, bool controlsShown);
-
-// Writes UTF-8 text as it is, whatever the locale or the code page, and
-// every line feed alone, without a carriage return: the records for
-// scripts, the same bytes on every platform.  On a Windows console its
-// characters are shown.  A capture receives the bytes.
-void writeUtf8(OutputStream stream, const char* bytes, size_t count);
+// ---- Text for scripts --------------------------------------------------
 
 // The conversion of the boundary between code page 932 and UTF-8, for
 // tests on every platform: a character the other side lacks becomes "?",
 // and so does every byte that is no character.
 std::string programTextFromUtf8(const std::string& utf8);
 std::string utf8FromProgramText(const std::string& programText);
-
-// Tests only: while a sink is set, everything written to `stream` is
-// appended to it instead of reaching the process's stream.  Null ends it.
-void captureOutput(OutputStream stream, std::string* sink);
-
-// The per-platform end of the output place: bytes that really leave the
-// process, or not.  Only output.cpp calls these.
-WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count);
-WriteOutcome emitName(OutputStream stream, const ShownName& name,
-                      bool controlsShown);
-WriteOutcome emitUtf8(OutputStream stream, const char* bytes, size_t count);
-WriteOutcome emitFlush(OutputStream stream);
 
 #endif  // PIXDIM_PLATFORM_PLATFORM_H_

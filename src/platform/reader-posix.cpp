@@ -13,7 +13,7 @@
 
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int32_t readFirstBytes(int descriptor, ByteReader* reader) {
       closeReader(reader);
       return 0x10;
     case ESPIPE:
-      startFileReader(reader, descriptor, ReaderSource::inTurn);
+      readInTurnInstead(reader);
       waitForData(descriptor);
       return 0;
     default: {
@@ -93,7 +93,7 @@ int32_t queryFileAttributes(const char* path) {
 }
 
 int32_t openFileReader(const char* path, ByteReader* reader) {
-  startFileReader(reader, -1, ReaderSource::closed);
+  closeReader(reader);
   if (path == nullptr) return -1;
   const char* native = path;
   // O_NONBLOCK keeps a FIFO without a writer, or a terminal, from holding
@@ -106,7 +106,7 @@ int32_t openFileReader(const char* path, ByteReader* reader) {
     struct stat status;
     return stat(native, &status) == 0 ? attributesOf(status) : -1;
   }
-  startFileReader(reader, descriptor, ReaderSource::positioned);
+  if (!startFileReader(reader, descriptor, false)) return 0x20;
   return readFirstBytes(descriptor, reader);
 }
 

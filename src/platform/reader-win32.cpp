@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/boundary-win32.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ DWORD boundedSize(size_t size) {
 }  // namespace
 
 int32_t openFileReader(const wchar_t* path, ByteReader* reader) {
-  startFileReader(reader, -1, ReaderSource::closed);
+  closeReader(reader);
   if (path == nullptr) return -1;
   DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
@@ -44,9 +44,8 @@ int32_t openFileReader(const wchar_t* path, ByteReader* reader) {
   if (file == INVALID_HANDLE_VALUE) {
     reader->lastError = static_cast<int>(GetLastError());
   } else {
-    bool atOffset = GetFileType(file) == FILE_TYPE_DISK;
-    startFileReader(reader, reinterpret_cast<intptr_t>(file),
-                    atOffset ? ReaderSource::positioned : ReaderSource::inTurn);
+    bool inTurn = GetFileType(file) != FILE_TYPE_DISK;
+    startFileReader(reader, reinterpret_cast<intptr_t>(file), inTurn);
   }
   return static_cast<int32_t>(attributes);
 }

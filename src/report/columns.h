@@ -9,7 +9,7 @@
 
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 // Whether the warning of a failed inspection is wanted: warnEmpty for an
 // empty file, warnDifferent for a file of another kind, warnError else.

@@ -86,10 +86,11 @@ bool measureOpenFile(ByteReader* reader, int32_t attributes,
                      FileMeasures* out) {
   if (!readerIsOpen(reader)) {
     out->result = 1;
+    out->outOfMemory = reader->outOfMemory;
     if (settings.showName && settings.warnError) out->nameLength = pathLength;
     return false;
   }
-  if (reader->source == ReaderSource::inTurn)
+  if (readerReadsInTurn(reader))
     return measureInTurn(reader, attributes, pathLength, wanted, out);
   JpegInfo info;
   ScanStatus status = inspectJpeg(reader, &info, false);
@@ -105,8 +106,8 @@ bool measureOpenFile(ByteReader* reader, int32_t attributes,
 
 // Read ahead, what only the calling thread may do is left to it.
 bool leftForTheCaller(ByteReader* reader, FileMeasures* out) {
-  if (reader->source == ReaderSource::inTurn) {
-    out->turnHandle = reader->handle;
+  if (readerReadsInTurn(reader)) {
+    out->turnHandle = takeTurnHandle(reader);
     out->leftToCaller = true;
     return true;
   }
@@ -150,8 +151,9 @@ void finishLeftMeasure(const Argument& argument, const CompressionWanted& wanted
     return;
   }
   ByteReader reader;
-  resumeTurnReader(&reader, out->turnHandle);
+  intptr_t handle = out->turnHandle;
   *out = FileMeasures{};
+  resumeTurnReader(&reader, handle);
   measureOpenFile(&reader, 0, argument.columns, wanted, out);
 }
 

@@ -6,7 +6,7 @@
 
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 #include "report/columns.h"
 #include "report/records.h"
 #include "report/report.h"

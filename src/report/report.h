@@ -7,7 +7,7 @@
 
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 
 // ---- Column widths ----------------------------------------------------
 

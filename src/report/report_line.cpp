@@ -231,8 +231,8 @@ void startRecord(InspectedArgument* file, Inspection purpose) {
 
 // Read ahead, what only the calling thread may do is left to it.
 bool leftForTheCaller(ByteReader* reader, InspectedArgument* file) {
-  if (reader->source == ReaderSource::inTurn) {
-    file->turnHandle = reader->handle;
+  if (readerReadsInTurn(reader)) {
+    file->turnHandle = takeTurnHandle(reader);
     file->leftToCaller = true;
     return true;
   }
@@ -248,6 +248,7 @@ bool leftForTheCaller(ByteReader* reader, InspectedArgument* file) {
 bool inspectOpenReader(ByteReader* reader, InspectedArgument* file,
                        Inspection purpose) {
   file->opened = readerIsOpen(reader);
+  file->outOfMemory = reader->outOfMemory;
   if (!file->opened) return false;
   file->status = inspectJpeg(reader, &file->info, true);
   if (wantsLength(purpose, file->status)) file->length = fileLength(reader);

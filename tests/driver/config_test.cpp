@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/config.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 #include "settings/settings.h"
 #include "support/arguments.h"
 #include "support/jpeg_builder.h"

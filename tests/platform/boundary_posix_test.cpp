@@ -8,7 +8,7 @@
 
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 #include "support/temp_files.h"
 
 namespace {

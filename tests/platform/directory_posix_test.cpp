@@ -16,7 +16,7 @@
 
 #include "driver/tree.h"
 #include "platform/directory.h"
-#include "platform/reader.h"
+#include "io/reader.h"
 #include "support/temp_files.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reader.h"
+#include "io/reader.h"
 
 // A JPEG byte string, built marker by marker.
 class JpegBuilder {

@@ -73,6 +73,29 @@ TEST(Formatter, DigitWriterWritesEveryWidthOfValue) {
   }
 }
 
+// Short runs of padding and text are copied byte by byte: each byte must
+// be written, not left as the line before left it.  A longer line of
+// other bytes first, so that nothing the formatter skips can pass for a
+// space or a letter.
+TEST(Formatter, ShortRunsAreWrittenWhateverTheLineBeforeLeft) {
+  CapturedOutput output;
+  std::string before(400, '#');
+  for (int round = 0; round < 2; ++round) {
+    writeFormatted(OutputStream::standardOutput, "%s%s", before.c_str(),
+                   before.c_str());
+    output.clear();
+    writeFormatted(OutputStream::standardOutput, "%-*s|%*s|%3d|ab%s\n", 8,
+                   "a.jpg", 7, "xy", 5, "cdefghij");
+    EXPECT_EQ(output.text(), "a.jpg   |     xy|  5|abcdefghij\n");
+    output.clear();
+    // One byte past the short runs: the long-run copies.
+    writeFormatted(OutputStream::standardOutput, "%-*s|%*s|", 20,
+                   "img000000001.jpg", 12, "123456789");
+    EXPECT_EQ(output.text(), "img000000001.jpg    |   123456789|");
+    before.assign(400, 'Z');
+  }
+}
+
 TEST(Formatter, OtherConversionsFallBackToTheLibrary) {
   expectSameAsPrintf("%.1f|%+.1f|%g", 12.25, -3.05, 1e300);
   expectSameAsPrintf("%x %c %5.2s", 255, 'q', "abc");

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/reader.h"
+#include "io/reader.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -39,7 +39,7 @@ class PipeReader : public testing::Test {
       }
       close(end);
     });
-    startFileReader(&reader, ends[0], ReaderSource::inTurn);
+    ASSERT_TRUE(startFileReader(&reader, ends[0], true));
   }
   void TearDown() override {
     closeReader(&reader);
@@ -73,18 +73,18 @@ TEST_F(PipeReader, ASeekBeyondWhatItKeepsFailsAndStopsTheReads) {
   EXPECT_EQ(readerByte(&reader), 200001 & 0xFF);
 }
 
-TEST_F(PipeReader, TheOldestKeptByteIsStillThere) {
+TEST_F(PipeReader, KeepsAtLeastItsLastBytesBackWhereverItSkipped) {
   open(countingBytes(300000));
   ASSERT_EQ(seekReaderTo(&reader, 200000), 0);
   EXPECT_EQ(readerByte(&reader), 200000 & 0xFF);
-  int64_t oldest = reader.heldOffset;
-  ASSERT_GT(oldest, 0);
   // A seek ahead leaves no bytes in the window; coming back, the refill
   // finds the kept ones.
   ASSERT_EQ(seekReaderTo(&reader, 250000), 0);
+  EXPECT_EQ(readerByte(&reader), 250000 & 0xFF);
+  int64_t oldest = 250001 - static_cast<int64_t>(readerKeptBack);
   ASSERT_EQ(seekReaderTo(&reader, oldest), 0);
   EXPECT_EQ(readerByte(&reader), oldest & 0xFF);
-  EXPECT_EQ(seekReaderTo(&reader, oldest - 1), -1);
+  EXPECT_EQ(seekReaderTo(&reader, 250001 - static_cast<int64_t>(readerTurnWindowSize) - 1), -1);
 }
 
 TEST_F(PipeReader, ASeekPastTheEndMeetsTheEndAndCanComeBack) {

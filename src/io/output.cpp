@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
+#include "io/output.h"
 #include "text/unicode.h"
 
 namespace {

@@ -1,10 +1,13 @@
 // The byte reader that every byte pixdim reads goes through: a file, a
 // pipe or a device opened by path, or bytes already in memory.
 //
-// The header walk reads one byte at a time and skips forward often, so the
-// reads are small inline functions on the reader's own buffer, and a seek
-// that lands inside the buffered bytes is arithmetic.  Only a refill or a
-// seek beyond them reaches the source.
+// A reader is a window over its source's bytes and the source's refill,
+// as a decoder's data source is.  The header walk reads one byte at a time
+// and skips forward often, so reads and skips within the window are small
+// inline functions, and only a refill or a seek beyond the window reaches
+// the source.  A memory source's window is the memory itself; a file
+// source holds its own block on the heap (reader.cpp), read through the
+// platform's calls (reader-posix.cpp, reader-win32.cpp).
 //
 // Indicator rules, which the header walk relies on:
 // - a read past the end gives endOfInput and sets the end indicator;
@@ -21,8 +24,8 @@
 // walk never reads on from a place it did not ask for.
 //
 // A reader belongs to one thread at a time.
-#ifndef PIXDIM_PLATFORM_READER_H_
-#define PIXDIM_PLATFORM_READER_H_
+#ifndef PIXDIM_IO_READER_H_
+#define PIXDIM_IO_READER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -31,17 +34,9 @@
 
 constexpr int endOfInput = -1;
 
-// What the reader reads from.
-enum class ReaderSource : uint8_t {
-  closed,      // nothing: every read meets the end
-  memory,      // bytes in memory, all of them in the window
-  positioned,  // a file that can be read at any offset
-  inTurn,      // a file read front to back: a pipe, a FIFO, a terminal
-};
-
-// A file that can be read at an offset is read in blocks of this size, in
-// the reader itself: one holds the header of most files, and a larger one
-// would copy bytes that the walk passes over.
+// A file that can be read at an offset is read in blocks of this size: one
+// holds the header of most files, and a larger one would copy bytes that
+// the walk passes over.
 constexpr size_t readerBlockSize = 8 * 1024;
 // A backward seek on input read in turn reaches this far behind the
 // furthest byte read: an Exif segment's whole payload.
@@ -50,9 +45,26 @@ constexpr size_t readerKeptBack = 64 * 1024;
 // read: the bytes kept back and one read beyond them.
 constexpr size_t readerTurnWindowSize = readerKeptBack + 16 * 1024;
 
+struct ByteReader;
+
+// What a reader reads from.  `refill` makes the byte at `position`, which
+// the window does not hold, the next one and returns it, or returns
+// endOfInput with an indicator set; `seek` moves to an offset the window
+// does not reach, or fails; `length` is -1 where none is known.
+struct ReaderSource {
+  int (*refill)(ByteReader* reader, int64_t position);
+  int (*seek)(ByteReader* reader, int64_t offset);
+  int64_t (*length)(ByteReader* reader);
+  int (*close)(ByteReader* reader);
+  bool readsInTurn;
+};
+
+// A file source's handle, block and what it knows of the file (reader.cpp).
+struct FileSource;
+
 struct ByteReader {
   // The window: the bytes held, [first, limit), of which `next` is the one
-  // read next.  first stands at file offset windowOffset.
+  // read next.  first stands at offset windowOffset.
   const unsigned char* first = nullptr;
   const unsigned char* next = nullptr;
   const unsigned char* limit = nullptr;
@@ -62,32 +74,20 @@ struct ByteReader {
   // Set by every failure, and cleared by no seek: whether the input was
   // read whole, for a walk that passed over a failure.
   bool everFailed = false;
-  // The reader's own memory ran out (the window of input read in turn).
+  // The reader's own memory ran out.
   bool outOfMemory = false;
-  ReaderSource source = ReaderSource::closed;
-  // The operating system's handle: a descriptor, or a Windows HANDLE.
-  intptr_t handle = -1;
-  // The file's length where a read has shown it, else -1.
-  int64_t knownLength = -1;
-  // The bytes held in the block or the turn window, at file offset
-  // heldOffset.  The window is the held bytes, or an empty window after a
-  // seek outside them.
-  int64_t heldOffset = 0;
-  size_t heldCount = 0;
-  // Input read in turn: readerTurnWindowSize bytes, or null before its
-  // first read.
-  unsigned char* turnWindow = nullptr;
-  // Bytes in memory, and whether a read beyond them fails (the input they
-  // came from failed there) rather than meets the end.
-  const unsigned char* memoryBytes = nullptr;
-  int64_t memorySize = 0;
-  bool failsAfterMemory = false;
-  // The offset of the first byte a read asked for beyond the memory, or -1:
-  // every read before it got the input's own bytes.
-  int64_t missedOffset = -1;
   // The system error of the last failed open, read or seek, 0 for none.
   int lastError = 0;
-  unsigned char block[readerBlockSize];
+  // One past the furthest byte that reads, skips and seeks reached, as far
+  // as the window's moves show it (readerWantedEnd).
+  int64_t wantedEnd = 0;
+  // The first offset a read asked for beyond a memory source's bytes, or -1.
+  int64_t missedOffset = -1;
+  const ReaderSource* source = nullptr;  // null: closed
+  // The source's own: a memory source's bytes, or a file source.
+  const unsigned char* memoryBytes = nullptr;
+  int64_t memorySize = 0;
+  FileSource* file = nullptr;
 };
 
 // ---- Opening and closing ---------------------------------------------
@@ -96,30 +96,38 @@ struct ByteReader {
 // returns its attribute bits as queryFileAttributes does.  For a directory
 // (0x10) or a path that cannot be queried (-1) the reader is left closed;
 // for anything else it is open, or closed where the file exists but cannot
-// be opened (readerIsOpen tells; lastError holds the system's reason).
-// Opening never blocks, whatever kind of file the path names; reads of a
-// pipe or a terminal then wait for data.  A POSIX open reads the file's
-// first bytes, which also tell a directory from a file, so that the query
-// and the first read are one system call; input read in turn is not read
-// yet.
+// be opened (readerIsOpen tells; lastError holds the system's reason, and
+// outOfMemory a shortage of the reader's own memory).  Opening never
+// blocks, whatever kind of file the path names; reads of a pipe, a FIFO or
+// a terminal then wait for data.  A POSIX open reads the file's first
+// bytes, which also tell a directory from a file, so that the query and
+// the first read are one system call; input read in turn is not read yet.
 int32_t openFileReader(const NativeChar* path, ByteReader* reader);
 
 // Opens a reader over `size` bytes at `bytes`, which must outlive it.
 // With `failsAfter`, a read beyond them fails (the input they came from
-// failed there); else it meets the end.
+// failed there); else it meets the end.  It takes no memory of its own.
 void openMemoryReader(ByteReader* reader, const void* bytes, size_t size,
                       bool failsAfter = false);
 
-// Takes over a handle of input read in turn that openFileReader opened
-// and nothing has read, as that open left it.
-void resumeTurnReader(ByteReader* reader, intptr_t handle);
+// Hands on the handle of input read in turn that openFileReader opened and
+// nothing has read, leaving the reader closed; resumeTurnReader takes it
+// over again, as that open left it.  False from resumeTurnReader where
+// memory ran out: the handle is closed and the reader with it.
+intptr_t takeTurnHandle(ByteReader* reader);
+bool resumeTurnReader(ByteReader* reader, intptr_t handle);
 
 // Closes the reader's file, if any, and leaves it closed.  Returns 0, or -1
 // when the system reports a failure.
 int closeReader(ByteReader* reader);
 
 inline bool readerIsOpen(const ByteReader* reader) {
-  return reader->source != ReaderSource::closed;
+  return reader->source != nullptr;
+}
+
+// Whether the reader is open on input read in turn.
+inline bool readerReadsInTurn(const ByteReader* reader) {
+  return reader->source != nullptr && reader->source->readsInTurn;
 }
 
 // Whether the last failed open or read of the reader was for want of
@@ -151,14 +159,6 @@ inline bool readerUnread(ByteReader* reader) {
     return false;
   --reader->next;
   return true;
-}
-
-// Memory: the offset of the first byte that a read asked for beyond the
-// bytes given (at or past their end), -1 where no read did.  What the walk
-// did before that read is what it does over the whole input; after it,
-// not necessarily, so this is the one sure sign of how far it needs to see.
-inline int64_t readerMissedOffset(const ByteReader* reader) {
-  return reader->missedOffset;
 }
 
 inline bool readerAtEnd(const ByteReader* reader) { return reader->atEnd; }
@@ -194,15 +194,34 @@ inline int readerSkip(ByteReader* reader, int64_t count) {
 }
 
 // The length of the file in bytes, or -1 where it has none (a pipe, a
-// terminal) or cannot be learnt.  Costs no read: known
-// after a read that met the end, else asked of the system once.
+// terminal) or cannot be learnt.  Costs no read: known after a read that
+// met the end, else asked of the system once.
 int64_t readerLength(ByteReader* reader);
+
+// How far a walk over the reader wanted its input: one past the furthest
+// byte that a read, a skip or a seek followed by a read reached.  Over
+// memory that ended too soon, the bytes a caller would need for the walk
+// to get further.
+int64_t readerWantedEnd(const ByteReader* reader);
+
+// Memory: the offset of the first byte that a read asked for beyond the
+// bytes given (at or past their end), -1 where no read did.  What the walk
+// did before that read is what it does over the whole input; after it,
+// not necessarily, so this is the one sure sign of how far it needs to see.
+inline int64_t readerMissedOffset(const ByteReader* reader) {
+  return reader->missedOffset;
+}
 
 // ---- The platform's part ----------------------------------------------
 // reader-posix.cpp and reader-win32.cpp implement these for reader.cpp,
 // and open files with startFileReader, which reader.cpp implements: it
-// leaves the reader empty at offset 0 over `handle`.
-void startFileReader(ByteReader* reader, intptr_t handle, ReaderSource source);
+// leaves the reader empty at offset 0 over `handle`, read at offsets or in
+// turn.  False where memory for the source ran out: the handle is closed,
+// and the reader is closed with outOfMemory set.
+bool startFileReader(ByteReader* reader, intptr_t handle, bool inTurn);
+// Reads the reader's file in turn from its start instead: reads at an
+// offset found input that cannot seek.
+void readInTurnInstead(ByteReader* reader);
 
 // Reads up to `size` bytes at `offset` (positioned) or next in turn into
 // `destination`.  Returns the count, 0 at the end, or -1 with *error set.
@@ -218,4 +237,4 @@ int closeSource(intptr_t handle);
 // memory ran out.
 bool isShortageError(int error);
 
-#endif  // PIXDIM_PLATFORM_READER_H_
+#endif  // PIXDIM_IO_READER_H_

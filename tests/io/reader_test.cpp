@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/reader.h"
+#include "io/reader.h"
+#include "jpeg/jpeg.h"
 #include "support/arguments.h"
 #include "support/jpeg_builder.h"
 #include "support/temp_files.h"
@@ -121,13 +122,19 @@ TEST_F(FileReaders, KeepTheIndicatorRules) {
   EXPECT_EQ(closeReader(&reader), 0);
 }
 
-TEST_F(FileReaders, AFileReaderIsOneBlockAndAFewFields) {
-  // Threads read files on their own stacks; a pipe's window is the heap's.
-  EXPECT_LT(sizeof(ByteReader), readerBlockSize + 512);
+TEST_F(FileReaders, AReaderIsAWindowAndAFewFieldsWhateverItsSource) {
+  // The file source holds its block; a reader over memory holds no more
+  // than the window over it.
+  EXPECT_LT(sizeof(ByteReader), 160u);
   ByteReader reader;
   openFileReader(storedOf(longPath).c_str(), &reader);
   EXPECT_EQ(readerByte(&reader), 0);
-  EXPECT_EQ(reader.turnWindow, nullptr);
+  ASSERT_NE(reader.file, nullptr);
+  closeReader(&reader);
+  EXPECT_EQ(reader.file, nullptr);
+  std::string bytes = countingBytes(100);
+  openMemoryReader(&reader, bytes.data(), bytes.size());
+  EXPECT_EQ(reader.file, nullptr);
   closeReader(&reader);
 }
 
@@ -162,6 +169,48 @@ TEST_F(FileReaders, TellWhatThePathNames) {
   EXPECT_TRUE(readerAtEnd(&reader));
   EXPECT_FALSE(readerInError(&reader));
   closeReader(&reader);
+}
+
+// How far a walk wanted its input: one past the furthest byte that a read,
+// a skip or a seek followed by a read reached, whether the bytes were
+// there or not, and wherever the walk went afterwards.
+TEST(WantedEnd, IsOnePastTheFurthestByteAskedFor) {
+  std::string bytes = countingBytes(100);
+  ByteReader reader;
+  openMemoryReader(&reader, bytes.data(), bytes.size());
+  EXPECT_EQ(readerWantedEnd(&reader), 0);
+  readerByte(&reader);
+  readerByte(&reader);
+  EXPECT_EQ(readerWantedEnd(&reader), 2);
+  ASSERT_EQ(seekReaderTo(&reader, 60), 0);
+  readerByte(&reader);
+  ASSERT_EQ(seekReaderTo(&reader, 10), 0);  // an Exif value, and back
+  EXPECT_EQ(readerWantedEnd(&reader), 61);
+  ASSERT_EQ(seekReaderTo(&reader, 500), 0);  // past the end, then a read
+  EXPECT_EQ(readerByte(&reader), endOfInput);
+  ASSERT_EQ(seekReaderTo(&reader, 20), 0);
+  EXPECT_EQ(readerByte(&reader), 20);
+  EXPECT_EQ(readerWantedEnd(&reader), 501);
+  EXPECT_EQ(readerMissedOffset(&reader), 500);
+  ASSERT_EQ(readerSkip(&reader, 79), 0);  // to the end, within the window
+  EXPECT_EQ(readerByte(&reader), endOfInput);
+  EXPECT_EQ(readerWantedEnd(&reader), 501);
+}
+
+TEST(WantedEnd, AWalkThatEndsInsideTheBytesWantedNoMore) {
+  JpegBuilder jpeg;
+  jpeg.soi().jfif().sof(0, 8, 16, 16, 3).sos().padTo(4000);
+  ReaderOf reader(jpeg.bytes());
+  JpegInfo info;
+  ASSERT_EQ(inspectJpeg(reader, &info, true), success);
+  int64_t header = static_cast<int64_t>(jpeg.bytes().find("\xff\xc0")) + 10;
+  EXPECT_EQ(readerWantedEnd(reader), header);
+  // Cut anywhere before that, the walk asks for more than it was given.
+  for (int64_t cut : {int64_t{1}, int64_t{20}, header - 1}) {
+    ReaderOf shorter(jpeg.prefix(static_cast<size_t>(cut)));
+    inspectJpeg(shorter, &info, true);
+    EXPECT_GT(readerWantedEnd(shorter), cut) << cut;
+  }
 }
 
 }  // namespace
