@@ -51,6 +51,7 @@ struct JpegInfo {
   char formatName[260];    // identifier of the first identified APPn
   int32_t versionMajor;    // JFIF version, 0 where there is none
   int32_t versionMinor;
+  int32_t orientation;     // Exif orientation of IFD0, 1-8; 0 for none
 };
 
 // Reads the header of the JPEG file up to and including the first frame
@@ -82,6 +83,7 @@ struct TiffInfo {
   int32_t* compression = nullptr;     // tag 259; 1 (none) reads as 0
   int32_t* stripOffsets = nullptr;    // tag 273
   int32_t* colorMap = nullptr;        // tag 320
+  int32_t* orientation = nullptr;     // tag 274, 1-8; 0 missing or other
   int32_t* littleEndian = nullptr;    // 1 for "II", 0 for "MM"
   double* xResolution = nullptr;      // tag 282
   double* yResolution = nullptr;      // tag 283
@@ -96,14 +98,20 @@ struct TiffInfo {
 // (no "II" or "MM" mark).  Leaves the reader at an arbitrary position.
 ScanStatus readExifResolution(ByteReader* reader, const TiffInfo& outputs);
 
+// A walk's place in a TIFF structure: the reader, the base every offset
+// in it counts from, and the byte order its mark chose, once.
+struct TiffCursor {
+  ByteReader* reader;
+  int64_t base;
+  bool littleEndian;  // "II"; "MM" is big-endian
+};
+
 // Read the 10 bytes of an IFD entry after its tag (type, count, value
-// field) in the byte order of the structure's mark ("II": littleEndian),
-// and return the value: as an integer (countOut, when given, receives the
-// count), or as a real, fetching values held elsewhere relative to `base`
-// and coming back.
-int32_t readTiffInteger(ByteReader* reader, bool littleEndian,
-                        uint32_t* countOut);
-double readTiffReal(ByteReader* reader, bool littleEndian, int64_t base);
+// field) in the cursor's byte order, and return the value: as an integer
+// (countOut, when given, receives the count), or as a real, fetching
+// values held elsewhere from the base and coming back.
+int32_t readTiffInteger(TiffCursor* cursor, uint32_t* countOut);
+double readTiffReal(TiffCursor* cursor);
 
 // The byte-order readers.  They make no end-of-input test: a byte read
 // past the end contributes all bits set.

@@ -130,6 +130,7 @@ void readExifDensity(Scan& scan) {
   outputs.xResolution = &scan.info->xResolution;
   outputs.yResolution = &scan.info->yResolution;
   outputs.resolutionUnit = &scan.info->resolutionUnit;
+  outputs.orientation = &scan.info->orientation;
   readExifResolution(scan.reader, outputs);  // a broken block leaves zeros
   scan.info->resolutionUnit = unitFromTiff(scan.info->resolutionUnit);
 }

@@ -23,6 +23,7 @@ struct AllOutputs {
   int32_t bitsTotal = kUntouched, colorCount = kUntouched;
   int32_t photometric = kUntouched, compression = kUntouched;
   int32_t stripOffsets = kUntouched, colorMap = kUntouched;
+  int32_t orientation = kUntouched;
   int32_t littleEndian = kUntouched;
   double xResolution = kUntouchedReal, yResolution = kUntouchedReal;
   int32_t resolutionUnit = kUntouched;
@@ -37,6 +38,7 @@ struct AllOutputs {
     info.compression = &compression;
     info.stripOffsets = &stripOffsets;
     info.colorMap = &colorMap;
+    info.orientation = &orientation;
     info.littleEndian = &littleEndian;
     info.xResolution = &xResolution;
     info.yResolution = &yResolution;
@@ -52,6 +54,7 @@ struct AllOutputs {
     EXPECT_EQ(compression, 0);
     EXPECT_EQ(stripOffsets, 0);
     EXPECT_EQ(colorMap, 0);
+    EXPECT_EQ(orientation, 0);
     EXPECT_EQ(xResolution, 0.0);
     EXPECT_EQ(yResolution, 0.0);
     EXPECT_EQ(resolutionUnit, 0);
@@ -241,7 +244,8 @@ TEST(ExifRealReading, ReadTiffRealLeavesTheStreamAfterTheEntry) {
   // A RATIONAL entry (after its tag) and its values 10 bytes later.
   std::string bytes = be16(5) + be32(1) + be32(10) + be32(9) + be32(3);
   ReaderOf stream(bytes);
-  EXPECT_EQ(readTiffReal(stream, false, 0), 3.0);
+  TiffCursor cursor = {stream, 0, false};
+  EXPECT_EQ(readTiffReal(&cursor), 3.0);
   EXPECT_EQ(readerTell(stream), 10);
 }
 
@@ -267,6 +271,39 @@ TEST(ExifTags, IntegerTagsByTheirReading) {
     EXPECT_EQ(out.colorMap, 0x1000);
     EXPECT_EQ(out.resolutionUnit, 3);
   }
+}
+
+// Orientation 1-8 from either byte order, as a SHORT in the entry (the
+// form Exif gives it) or any integer type; every other value is none.
+TEST(ExifTags, OrientationOneToEightElseNone) {
+  struct Case {
+    uint16_t type;
+    uint32_t value;
+    int32_t expected;
+  } cases[] = {{3, 1, 1}, {3, 6, 6}, {3, 8, 8}, {3, 0, 0},      {3, 9, 0},
+               {3, 0xFFFF, 0}, {4, 5, 5},  {1, 3, 3}, {4, 0x80000006u, 0}};
+  for (bool little : kByteOrders) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(orderName(little)) + " type " +
+                   std::to_string(c.type) + " value " + std::to_string(c.value));
+      TiffBuilder tiff(little);
+      if (c.type == 3)
+        tiff.shortEntry(274, static_cast<uint16_t>(c.value));
+      else if (c.type == 1)
+        tiff.byteEntry(274, static_cast<uint8_t>(c.value));
+      else
+        tiff.longEntry(274, c.value);
+      tiff.rationalEntry(282, 72, 1);
+      AllOutputs out;
+      EXPECT_EQ(readTiff(tiff.build(), &out), success);
+      EXPECT_EQ(out.orientation, c.expected);
+      EXPECT_EQ(out.xResolution, 72.0);  // the walk stays on its entries
+    }
+  }
+  AllOutputs none;
+  EXPECT_EQ(readTiff(TiffBuilder(true).rationalEntry(282, 72, 1).build(), &none),
+            success);
+  EXPECT_EQ(none.orientation, 0);
 }
 
 TEST(ExifTags, CompressionOneReadsAsZero) {
@@ -324,7 +361,8 @@ TEST(ExifTags, ReadTiffIntegerDeliversTheCount) {
   // SHORT, count 1, value 0x0102 and a second SHORT that is passed over.
   ReaderOf stream(std::string("\x03\x00\x01\x00\x00\x00\x02\x01\xFF\xFF", 10));
   uint32_t count = 0;
-  EXPECT_EQ(readTiffInteger(stream, true, &count), 0x0102);
+  TiffCursor cursor = {stream, 0, true};
+  EXPECT_EQ(readTiffInteger(&cursor, &count), 0x0102);
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(readerTell(stream), 10);
 }

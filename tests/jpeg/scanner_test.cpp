@@ -435,6 +435,29 @@ TEST(ScannerApp, WithoutFormatTheOtherFieldsAreTheSame) {
   }
 }
 
+// The orientation comes with the density from the Exif segment that the
+// walk reads, in either byte order; none where no Exif segment is read.
+TEST(ScannerApp, OrientationFromTheExifSegment) {
+  for (bool little : {false, true}) {
+    SCOPED_TRACE(little ? "II" : "MM");
+    std::string tiff = TiffBuilder(little)
+                           .shortEntry(274, 6)
+                           .rationalEntry(282, 300, 1)
+                           .rationalEntry(283, 300, 1)
+                           .build();
+    for (bool wantFormat : {true, false}) {
+      JpegInfo info;
+      ReaderOf reader(fileWith(JpegBuilder().exif(tiff)));
+      EXPECT_EQ(inspectJpeg(reader, &info, wantFormat), success);
+      EXPECT_EQ(info.orientation, 6);
+      EXPECT_EQ(info.xResolution, 300.0);
+    }
+  }
+  JpegInfo jfif;
+  EXPECT_EQ(inspect(fileWith(JpegBuilder().jfif()), &jfif), success);
+  EXPECT_EQ(jfif.orientation, 0);
+}
+
 TEST(ScannerApp, WalkResumesAtTheEndOfTheExifSegment) {
   // The reader stops inside the segment, before a frame marker that is part
   // of the segment's data; the value it fetched lies past the end of the
