@@ -1,9 +1,7 @@
-// The pool's hand-off: a counter claims runs and the places of the window
-// are counted under one lock, which only a thread about to sleep or to
-// wake another takes; the awaiting thread looks at its run's place without
-// it.  (C++20's semaphores and waits on atomics would be shorter, but
-// GCC 12's wake every sleeper at every release, and can miss a wake-up
-// where there are no futexes.)
+// The pool's hand-off, all under one lock, which a thread takes once a
+// run: to claim it and to announce it.  A thread sleeps only when it has
+// nothing to do, and is woken only where it sleeps: a wake-up costs more
+// than a run of small files.
 
 #include "pool/pool.h"
 
@@ -11,76 +9,45 @@
 
 namespace {
 
+using Held = std::unique_lock<std::mutex>;
+
 int runCount(const WorkPool* pool) {
   return (pool->itemCount + pool->runLength - 1) / pool->runLength;
 }
 
-size_t placeOfItem(const WorkPool* pool, int item) {
-  return static_cast<size_t>(item) %
-         (static_cast<size_t>(pool->window) * pool->runLength);
+bool claimable(const WorkPool* pool) {
+  return !pool->stopping && pool->nextRun < runCount(pool) &&
+         pool->nextRun < pool->awaitedRun + pool->window;
 }
 
-bool workOne(WorkPool* pool, int item) {
-  try {
-    return pool->work(pool->context, item);
-  } catch (...) {
-    return false;
-  }
-}
-
-// Works run `run`, whose place is taken, and announces it; false when the
-// pool stopped on the way.
-bool workRun(WorkPool* pool, int run) {
+// Works the next run, which the caller may claim, with the lock given up
+// meanwhile, and announces it.
+void workNextRun(WorkPool* pool, Held& held) {
+  int run = pool->nextRun++;
+  held.unlock();
   int first = run * pool->runLength;
-  int end = first + pool->runLength;
-  if (end > pool->itemCount) end = pool->itemCount;
+  int end = first + pool->runLength < pool->itemCount ? first + pool->runLength
+                                                      : pool->itemCount;
+  size_t places = static_cast<size_t>(pool->window) * pool->runLength;
   for (int item = first; item < end; ++item)
-    pool->worked[placeOfItem(pool, item)] = workOne(pool, item);
-  pool->finished[run % pool->window].store(run + 1, std::memory_order_release);
-  std::lock_guard<std::mutex> held(pool->lock);
+    pool->worked[static_cast<size_t>(item) % places] =
+        pool->work(pool->context, item);
+  held.lock();
+  pool->finished[run % pool->window] = run + 1;
   if (pool->awaiterWaits) pool->runFinished.notify_one();
-  return !pool->stopping;
-}
-
-// Takes a place of the window, waiting for one where `wait`; false where
-// none was taken (or the pool stops).
-bool takePlace(WorkPool* pool, bool wait) {
-  std::unique_lock<std::mutex> held(pool->lock);
-  if (wait && pool->freePlaces == 0 && !pool->stopping) {
-    ++pool->workersWaiting;
-    pool->placeFreed.wait(
-        held, [pool] { return pool->freePlaces > 0 || pool->stopping; });
-    --pool->workersWaiting;
-  }
-  if (pool->stopping || pool->freePlaces == 0) return false;
-  --pool->freePlaces;
-  return true;
-}
-
-void givePlaces(WorkPool* pool, int count) {
-  std::lock_guard<std::mutex> held(pool->lock);
-  pool->freePlaces += count;
-  for (int woken = 0; woken < count && woken < pool->workersWaiting; ++woken)
-    pool->placeFreed.notify_one();
-}
-
-// Claims the next run with a place taken and works it; false where none
-// is left (the place given back) or the pool stopped.
-bool claimAndWork(WorkPool* pool) {
-  // Places are counted, not named: a thread may claim the run whose place
-  // another thread's later take made free.  Acquiring the claims of the
-  // others orders this run's writes after the awaiting thread's last
-  // reads of its place, which that take came after.
-  int run = pool->nextRun.fetch_add(1, std::memory_order_acq_rel);
-  if (run >= runCount(pool)) {
-    givePlaces(pool, 1);
-    return false;
-  }
-  return workRun(pool, run);
 }
 
 void workRuns(WorkPool* pool) {
-  while (takePlace(pool, true) && claimAndWork(pool)) {
+  Held held(pool->lock);
+  for (;;) {
+    if (!claimable(pool)) {
+      if (pool->stopping || pool->nextRun >= runCount(pool)) return;
+      ++pool->workersWaiting;
+      pool->runClaimable.wait(held);
+      --pool->workersWaiting;
+      continue;
+    }
+    workNextRun(pool, held);
   }
 }
 
@@ -88,15 +55,14 @@ void workRuns(WorkPool* pool) {
 
 int startPool(WorkPool* pool, int threads) {
   size_t places = static_cast<size_t>(pool->window) * pool->runLength;
-  pool->finished.reset(new (std::nothrow) std::atomic<int>[pool->window]());
+  pool->finished.reset(new (std::nothrow) int[pool->window]());
   pool->worked.reset(new (std::nothrow) bool[places]());
   pool->workers.reset(
       new (std::nothrow) std::thread[threads > 0 ? threads : 1]);
   pool->workerCount = 0;
   if (!pool->finished || !pool->worked || !pool->workers) return 0;
-  pool->freePlaces = pool->window;
   for (int k = 0; k < threads; ++k) {
-    try {
+    try {  // the one way the standard library says a thread did not start
       pool->workers[k] = std::thread(workRuns, pool);
     } catch (...) {
       break;
@@ -108,32 +74,33 @@ int startPool(WorkPool* pool, int threads) {
 
 bool awaitItem(WorkPool* pool, int item) {
   int run = item / pool->runLength;
+  Held held(pool->lock);
   if (run != pool->awaitedRun) {
-    givePlaces(pool, run - pool->awaitedRun);
+    int opened = run - pool->awaitedRun;
     pool->awaitedRun = run;
+    for (int woken = 0; woken < opened && woken < pool->workersWaiting; ++woken)
+      pool->runClaimable.notify_one();
   }
-  std::atomic<int>& finished = pool->finished[run % pool->window];
   // Rather than sleep, the awaiting thread works the runs it may itself.
-  while (finished.load(std::memory_order_acquire) != run + 1 &&
-         takePlace(pool, false) && claimAndWork(pool)) {
-  }
-  if (finished.load(std::memory_order_acquire) != run + 1) {
-    std::unique_lock<std::mutex> held(pool->lock);
+  while (pool->finished[run % pool->window] != run + 1) {
+    if (claimable(pool)) {
+      workNextRun(pool, held);
+      continue;
+    }
     pool->awaiterWaits = true;
-    pool->runFinished.wait(held, [&] {
-      return finished.load(std::memory_order_acquire) == run + 1;
-    });
+    pool->runFinished.wait(held);
     pool->awaiterWaits = false;
   }
-  return pool->worked[placeOfItem(pool, item)];
+  size_t places = static_cast<size_t>(pool->window) * pool->runLength;
+  return pool->worked[static_cast<size_t>(item) % places];
 }
 
 void stopPool(WorkPool* pool) {
   {
-    std::lock_guard<std::mutex> held(pool->lock);
+    Held held(pool->lock);
     pool->stopping = true;
   }
-  pool->placeFreed.notify_all();
+  pool->runClaimable.notify_all();
   for (int k = 0; k < pool->workerCount; ++k) pool->workers[k].join();
   pool->workerCount = 0;
 }

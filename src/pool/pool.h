@@ -6,16 +6,13 @@
 #ifndef PIXDIM_POOL_POOL_H_
 #define PIXDIM_POOL_POOL_H_
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 // Works item `item` on whichever thread takes it; false leaves the item to
-// the thread that awaits it.  An exception leaves it so too: the pool
-// catches it on the thread that threw (the standard library reports a
-// shortage of memory by one).
+// the thread that awaits it.  It must not throw.
 using PoolWork = bool (*)(void* context, int item);
 
 struct WorkPool {
@@ -25,23 +22,20 @@ struct WorkPool {
   int runLength = 1;  // items handed out at once
   int window = 1;     // runs worked at most from the one awaited on
 
-  // Runs are claimed in order, each with one of the window's places, which
-  // the awaiting thread gives back as it moves past the run; a run is
-  // announced in its place, finished[r % window] becoming r + 1.
-  std::atomic<int> nextRun{0};
-  std::unique_ptr<std::atomic<int>[]> finished;
-  std::unique_ptr<bool[]> worked;  // item i at i % (window x runLength)
-  // A thread sleeps only when it has nothing to do, and is woken only
-  // where it sleeps: a wake-up costs more than a run of small files.
+  // All under the one lock.  Run r may be claimed while it lies within
+  // the window from the run awaited; finished[r % window] becomes r + 1
+  // once it is worked.  What a run's work wrote is published by that.
   std::mutex lock;
-  std::condition_variable placeFreed, runFinished;
-  int freePlaces = 0;  // these three under the lock
+  std::condition_variable runClaimable, runFinished;
+  int nextRun = 0;
+  int awaitedRun = 0;
   int workersWaiting = 0;
   bool awaiterWaits = false;
   bool stopping = false;
+  std::unique_ptr<int[]> finished;
+  std::unique_ptr<bool[]> worked;  // item i at i % (window x runLength)
   std::unique_ptr<std::thread[]> workers;
   int workerCount = 0;
-  int awaitedRun = 0;  // the awaiting thread's own
 };
 
 // Sets the pool up for the fields above and starts up to `threads`
@@ -50,11 +44,11 @@ struct WorkPool {
 // those that did (with none, awaitItem works every item itself).
 int startPool(WorkPool* pool, int threads);
 
-// The calling thread's turn at `item`, in order from 0: gives back the
-// places of the runs before its own, and waits until its run is worked,
-// working runs that the window allows itself meanwhile.  Returns whether
-// the item was worked; false leaves it to the caller.  What its work
-// wrote is the caller's from then until it awaits an item of a later run.
+// The calling thread's turn at `item`, in order from 0: moves the window
+// on to its run, and waits until the run is worked, working runs that the
+// window allows itself meanwhile.  Returns whether the item was worked;
+// false leaves it to the caller.  What its work wrote is the caller's from
+// then until it awaits an item of a later run.
 bool awaitItem(WorkPool* pool, int item);
 
 // Stops the workers after the run each is working and waits for them to

@@ -104,20 +104,6 @@ bool measureOpenFile(ByteReader* reader, int32_t attributes,
   return shortage;
 }
 
-// Read ahead, what only the calling thread may do is left to it.
-bool leftForTheCaller(ByteReader* reader, FileMeasures* out) {
-  if (readerReadsInTurn(reader)) {
-    out->turnHandle = takeTurnHandle(reader);
-    out->leftToCaller = true;
-    return true;
-  }
-  if (!readerIsOpen(reader) && readerShortOfResources(reader)) {
-    out->leftToCaller = true;
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 CompressionWanted compressionStillMeasured() {
@@ -136,8 +122,9 @@ void measureArgumentAlone(const Argument& argument,
     return;
   }
   ByteReader reader;
-  int32_t attributes = openArgument(argument, &reader);
-  if (reading == Reading::ahead && leftForTheCaller(&reader, out)) return;
+  int32_t attributes = openForPass(argument, reading, &reader,
+                                   &out->leftToCaller, &out->turnHandle);
+  if (out->leftToCaller) return;
   if (isDirectory(attributes)) return;
   if (measureOpenFile(&reader, attributes, argument.columns, wanted, out) &&
       reading == Reading::ahead)

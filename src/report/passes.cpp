@@ -1,10 +1,10 @@
 // The passes over the file arguments (measuring, printing, and the record
 // pass that prints in its place), on several threads where there are many
-// files.  Files are read ahead on the threads of a pool; the
-// pager, the column widths and every line stay on the calling thread,
-// which meets the files in argument order and finishes there whatever a
-// thread reading ahead left to it, so the output is the same whatever the
-// number of threads.
+// files, through one driver.  Files are read ahead on the threads of a
+// pool; the pager, the column widths, every line and every record stay on
+// the calling thread, which meets the files in argument order and
+// finishes there whatever a thread reading ahead left to it, so the output
+// is the same whatever the number of threads.
 
 #include <algorithm>
 #include <atomic>
@@ -54,17 +54,6 @@ struct DescriptorTokens {
     return false;
   }
   void giveBack() { left.fetch_add(1, std::memory_order_relaxed); }
-};
-
-// One token taken for an open ahead, given back when the file is done
-// with (an exception included) unless a handle of input read in turn keeps
-// it for the calling thread, which gives it back.
-struct TokenTaken {
-  DescriptorTokens* tokens;
-  bool keptByHandle = false;
-  ~TokenTaken() {
-    if (!keptByHandle) tokens->giveBack();
-  }
 };
 
 // The descriptors threads may hold beyond the calling thread's.
@@ -121,16 +110,82 @@ void endPass(WorkPool* pool) {
   stopPool(pool);
 }
 
-// The records of a pass's files: argument item + 1 in place item %
-// placeCount; null when memory ran out.
-size_t placeCountFor(int threads) {
-  return static_cast<size_t>(threads) * windowPerThread * runLength;
+// ---- One driver for every pass -----------------------------------------
+
+// What reading ahead made of a file.
+enum class Ahead : uint8_t {
+  done,             // the calling thread only takes it
+  left,             // the calling thread reads it itself
+  leftWithHandle,   // likewise, and the open handle keeps its token
+};
+
+// A pass's own steps over item i (argument i + 1).  `ahead` runs on any
+// thread and touches only the item's place; `finish`, on the calling
+// thread, reads what `ahead` left or did not do (all of it, where no
+// thread reads ahead) and says whether the item held a handle; `take`, on
+// the calling thread in argument order, is where a file is done: its
+// measures folded or its line printed.  It returns whether the file
+// failed.  A place that `take` has taken holds no handle.
+struct PassSteps {
+  Ahead (*ahead)(void* pass, int item);
+  bool (*finish)(void* pass, int item);
+  bool (*take)(void* pass, int item);
+};
+
+struct PassRun {
+  const PassSteps* steps;
+  void* pass;
+  DescriptorTokens tokens{0};
+  WorkPool pool;
+};
+
+// Each open ahead takes a token; without one the file is left.
+bool workAhead(void* context, int item) {
+  PassRun* run = static_cast<PassRun*>(context);
+  if (!run->tokens.take()) return false;
+  Ahead made = run->steps->ahead(run->pass, item);
+  if (made != Ahead::leftWithHandle) run->tokens.giveBack();
+  return made == Ahead::done;
 }
 
-template <typename Record>
-std::unique_ptr<Record[]> placesFor(int threads) {
-  return std::unique_ptr<Record[]>(
-      new (std::nothrow) Record[placeCountFor(threads)]);
+// The places of a pass's files: item i in place i % placeCountFor(threads).
+size_t placeCountFor(int threads) {
+  return static_cast<size_t>(threads > 1 ? threads : 1) * windowPerThread *
+         runLength;
+}
+
+// Runs a pass over `fileCount` files, on the plan's threads where they
+// start (`threads` is set to 1 where none did); returns whether a file
+// failed.
+bool runPass(int fileCount, const PassSteps& steps, void* pass,
+             const PassPlan& plan) {
+  PassRun run;
+  run.steps = &steps;
+  run.pass = pass;
+  run.tokens.left = plan.tokens;
+  run.pool.work = workAhead;
+  run.pool.context = &run;
+  bool threaded =
+      plan.threads > 1 && startPass(&run.pool, fileCount, plan.threads);
+  bool failed = false;
+  for (int item = 0; item < fileCount; ++item) {
+    if ((!threaded || !awaitItem(&run.pool, item)) && steps.finish(pass, item))
+      run.tokens.giveBack();
+    if (steps.take(pass, item)) failed = true;
+  }
+  if (threaded) endPass(&run.pool);
+  return failed;
+}
+
+// The places for a plan's threads, or for the calling thread alone where
+// memory for more ran out (the plan then has one thread).
+template <typename Place>
+std::unique_ptr<Place[]> placesFor(PassPlan* plan) {
+  std::unique_ptr<Place[]> places(
+      new (std::nothrow) Place[placeCountFor(plan->threads)]);
+  if (places) return places;
+  plan->threads = 1;
+  return std::unique_ptr<Place[]>(new Place[placeCountFor(1)]);
 }
 
 // ---- What the measuring pass keeps for the printing pass ---------------
@@ -154,17 +209,9 @@ const InspectedArgument* keptFor(int index) {
 
 // ---- Measuring ----------------------------------------------------------
 
-// The calling thread's part of one file's measures, in argument order;
-// whether the file failed.
-bool takeMeasures(int index, const FileMeasures& measures, int32_t* nameWidth) {
-  if (measures.outOfMemory) fatalStop("%s", outOfMemoryMessage);
-  if (measures.readInTurn) keptInspections.push_back({index, measures.inTurn});
-  foldMeasures(measures, nameWidth);
-  return measures.result == 1;
-}
-
-struct MeasuringRun {
+struct MeasuringPass {
   const Argument* arguments;
+  int32_t* nameWidth;
   CompressionWanted shown;
   // The first argument known to bring a compression column to its limit,
   // after which a file needs no length for it.
@@ -172,15 +219,13 @@ struct MeasuringRun {
   std::atomic<int> percentFullAt{INT_MAX};
   std::unique_ptr<FileMeasures[]> places;
   size_t placeCount;
-  DescriptorTokens* tokens;
-  WorkPool pool;
 };
 
-FileMeasures* placeOf(MeasuringRun* run, int item) {
+FileMeasures* placeOf(MeasuringPass* run, int item) {
   return &run->places[static_cast<size_t>(item) % run->placeCount];
 }
 
-CompressionWanted wantedAt(const MeasuringRun& run, int index) {
+CompressionWanted wantedAt(const MeasuringPass& run, int index) {
   return {run.shown.fraction && index < run.fractionFullAt,
           run.shown.percent && index < run.percentFullAt};
 }
@@ -191,69 +236,47 @@ void lowerTo(std::atomic<int>* bound, int index) {
   }
 }
 
-void noteLimits(MeasuringRun* run, int index, const FileMeasures& measures) {
+void noteLimits(MeasuringPass* run, int index, const FileMeasures& measures) {
   CompressionWanted reached;
   if (!compressionLimitReached(measures, &reached)) return;
   if (reached.fraction) lowerTo(&run->fractionFullAt, index);
   if (reached.percent) lowerTo(&run->percentFullAt, index);
 }
 
-bool measureAhead(void* context, int item) {
-  FatalStopDeferred ahead;
-  MeasuringRun* run = static_cast<MeasuringRun*>(context);
+Ahead measureAhead(void* context, int item) {
+  MeasuringPass* run = static_cast<MeasuringPass*>(context);
   int index = item + 1;
   FileMeasures* measures = placeOf(run, item);
-  *measures = FileMeasures{};
-  if (!run->tokens->take()) return false;
-  TokenTaken token{run->tokens};
   measureArgumentAlone(run->arguments[index], wantedAt(*run, index), measures,
                        Reading::ahead);
-  token.keptByHandle = measures->turnHandle != -1;
+  if (measures->turnHandle != -1) return Ahead::leftWithHandle;
+  if (measures->leftToCaller) return Ahead::left;
   noteLimits(run, index, *measures);
-  return !measures->leftToCaller;
+  return Ahead::done;
 }
 
-bool measureInOrder(int argumentCount, const Argument* arguments,
-                    int32_t* nameWidth) {
-  bool failed = false;
-  for (int index = 1; index < argumentCount; ++index) {
-    FileMeasures measures;
-    measureArgumentAlone(arguments[index], compressionStillMeasured(),
-                         &measures);
-    if (takeMeasures(index, measures, nameWidth)) failed = true;
-  }
-  return failed;
+bool finishMeasure(void* context, int item) {
+  MeasuringPass* run = static_cast<MeasuringPass*>(context);
+  int index = item + 1;
+  FileMeasures* measures = placeOf(run, item);
+  bool heldHandle = measures->turnHandle != -1;
+  finishLeftMeasure(run->arguments[index], wantedAt(*run, index), measures);
+  noteLimits(run, index, *measures);
+  return heldHandle;
 }
 
-bool measureOnThreads(int argumentCount, const Argument* arguments,
-                      const PassPlan& plan, int32_t* nameWidth) {
-  MeasuringRun run;
-  run.arguments = arguments;
-  run.shown = compressionStillMeasured();
-  run.pool.work = measureAhead;
-  run.pool.context = &run;
-  DescriptorTokens tokens{plan.tokens};
-  run.tokens = &tokens;
-  run.places = placesFor<FileMeasures>(plan.threads);
-  run.placeCount = placeCountFor(plan.threads);
-  int fileCount = argumentCount - 1;
-  if (!run.places || !startPass(&run.pool, fileCount, plan.threads))
-    return measureInOrder(argumentCount, arguments, nameWidth);
-  bool failed = false;
-  for (int item = 0; item < fileCount; ++item) {
-    int index = item + 1;
-    FileMeasures* measures = placeOf(&run, item);
-    if (!awaitItem(&run.pool, item)) {
-      bool heldToken = measures->turnHandle != -1;
-      finishLeftMeasure(arguments[index], wantedAt(run, index), measures);
-      if (heldToken) tokens.giveBack();
-      noteLimits(&run, index, *measures);
-    }
-    if (takeMeasures(index, *measures, nameWidth)) failed = true;
-  }
-  endPass(&run.pool);
-  return failed;
+// The calling thread's part of one file's measures, in argument order.
+bool takeMeasures(void* context, int item) {
+  MeasuringPass* run = static_cast<MeasuringPass*>(context);
+  const FileMeasures& measures = *placeOf(run, item);
+  if (measures.outOfMemory) fatalStop("%s", outOfMemoryMessage);
+  if (measures.readInTurn)
+    keptInspections.push_back({item + 1, measures.inTurn});
+  foldMeasures(measures, run->nameWidth);
+  return measures.result == 1;
 }
+
+const PassSteps measuringSteps = {measureAhead, finishMeasure, takeMeasures};
 
 // ---- Printing -------------------------------------------------------------
 
@@ -263,120 +286,66 @@ struct PrintedAs {
   RecordFormat records;  // none: report lines
 };
 
+struct PrintingPass {
+  const Argument* arguments;
+  PrintedAs printed;
+  std::unique_ptr<InspectedArgument[]> places;
+  size_t placeCount;
+  std::string recordLine;  // the calling thread's
+};
+
+InspectedArgument* placeOf(PrintingPass* run, int item) {
+  return &run->places[static_cast<size_t>(item) % run->placeCount];
+}
+
 Inspection inspectionFor(const PrintedAs& printed) {
   return printed.records == RecordFormat::none ? Inspection::forLine
                                                : Inspection::forRecord;
 }
 
-// The line or the record of an inspected argument, on the calling thread;
-// a record whose line a thread did not build is built here, in
-// `recordLine` (only records need one).
-int printOne(const Argument& argument, const PrintedAs& printed,
-             InspectedArgument* file, std::string* recordLine) {
-  if (printed.records == RecordFormat::none)
-    return printInspected(argument, printed.nameWidth, file);
-  if (file->outOfMemory) fatalStop("%s", outOfMemoryMessage);
-  return writeRecord(argument, printed.records, *file, recordLine);
-}
-
-struct PrintingRun {
-  const Argument* arguments;
-  PrintedAs printed;
-  std::unique_ptr<InspectedArgument[]> places;
-  std::unique_ptr<std::string[]> recordLines;  // beside the places
-  size_t placeCount;
-  DescriptorTokens* tokens;
-  WorkPool pool;
-};
-
-size_t placeIndex(const PrintingRun& run, int item) {
-  return static_cast<size_t>(item) % run.placeCount;
-}
-
-// Reads one argument ahead, and builds its record's line where a thread
-// can.
-bool inspectAhead(void* context, int item) {
-  FatalStopDeferred ahead;
-  PrintingRun* run = static_cast<PrintingRun*>(context);
-  const Argument& argument = run->arguments[item + 1];
-  InspectedArgument* file = &run->places[placeIndex(*run, item)];
-  file->turnHandle = -1;
-  // What was kept needs no descriptor.
+Ahead inspectAhead(void* context, int item) {
+  PrintingPass* run = static_cast<PrintingPass*>(context);
+  InspectedArgument* file = placeOf(run, item);
   const InspectedArgument* kept = keptFor(item + 1);
-  Inspection purpose = inspectionFor(run->printed);
-  if (kept != nullptr) {
-    inspectForReport(argument, file, Reading::ahead, kept, purpose);
-  } else {
-    if (!run->tokens->take()) return false;
-    TokenTaken token{run->tokens};
-    inspectForReport(argument, file, Reading::ahead, nullptr, purpose);
-    token.keptByHandle = file->turnHandle != -1;
-  }
-  if (file->leftToCaller) return false;
-  if (run->printed.records != RecordFormat::none)
-    buildRecordLine(argument, run->printed.records, *file, true,
-                    &run->recordLines[placeIndex(*run, item)]);
-  return true;
+  inspectForReport(run->arguments[item + 1], file, Reading::ahead, kept,
+                   inspectionFor(run->printed));
+  if (file->turnHandle != -1) return Ahead::leftWithHandle;
+  return file->leftToCaller ? Ahead::left : Ahead::done;
 }
 
-bool printInOrder(int argumentCount, const Argument* arguments,
-                  const PrintedAs& printed) {
-  bool failed = false;
-  std::string recordLine;
-  for (int index = 1; index < argumentCount; ++index) {
-    InspectedArgument file;
-    inspectForReport(arguments[index], &file, Reading::inOrder, keptFor(index),
-                     inspectionFor(printed));
-    if (printOne(arguments[index], printed, &file, &recordLine) == 1)
-      failed = true;
-  }
-  return failed;
+bool finishInspection(void* context, int item) {
+  PrintingPass* run = static_cast<PrintingPass*>(context);
+  InspectedArgument* file = placeOf(run, item);
+  bool heldHandle = file->turnHandle != -1;
+  finishLeftInspection(run->arguments[item + 1], file, keptFor(item + 1),
+                       inspectionFor(run->printed));
+  return heldHandle;
 }
 
-bool printOnThreads(int argumentCount, const Argument* arguments,
-                    const PassPlan& plan, const PrintedAs& printed) {
-  PrintingRun run;
-  run.arguments = arguments;
-  run.printed = printed;
-  run.pool.work = inspectAhead;
-  run.pool.context = &run;
-  DescriptorTokens tokens{plan.tokens};
-  run.tokens = &tokens;
-  run.places = placesFor<InspectedArgument>(plan.threads);
-  bool records = printed.records != RecordFormat::none;
-  if (records) run.recordLines = placesFor<std::string>(plan.threads);
-  run.placeCount = placeCountFor(plan.threads);
-  int fileCount = argumentCount - 1;
-  if (!run.places || (records && !run.recordLines) ||
-      !startPass(&run.pool, fileCount, plan.threads))
-    return printInOrder(argumentCount, arguments, printed);
-
-  bool failed = false;
-  for (int item = 0; item < fileCount; ++item) {
-    int index = item + 1;
-    InspectedArgument* file = &run.places[placeIndex(run, item)];
-    std::string* recordLine =
-        records ? &run.recordLines[placeIndex(run, item)] : nullptr;
-    if (!awaitItem(&run.pool, item)) {
-      bool heldToken = file->turnHandle != -1;
-      finishLeftInspection(arguments[index], file, keptFor(index),
-                           inspectionFor(printed));
-      if (heldToken) tokens.giveBack();
-      if (records) recordLine->clear();  // a thread may have begun it
-    }
-    if (printOne(arguments[index], printed, file, recordLine) == 1)
-      failed = true;
-  }
-  endPass(&run.pool);
-  return failed;
+// The line or the record of an inspected argument.
+bool printOne(void* context, int item) {
+  PrintingPass* run = static_cast<PrintingPass*>(context);
+  const Argument& argument = run->arguments[item + 1];
+  InspectedArgument* file = placeOf(run, item);
+  if (run->printed.records == RecordFormat::none)
+    return printInspected(argument, run->printed.nameWidth, file) == 1;
+  if (file->outOfMemory) fatalStop("%s", outOfMemoryMessage);
+  run->recordLine.clear();
+  return writeRecord(argument, run->printed.records, *file,
+                     &run->recordLine) == 1;
 }
+
+const PassSteps printingSteps = {inspectAhead, finishInspection, printOne};
 
 bool printAll(int argumentCount, const Argument* arguments,
               const PrintedAs& printed) {
   PassPlan plan = planPass(argumentCount - 1);
-  bool failed = plan.threads > 1
-                    ? printOnThreads(argumentCount, arguments, plan, printed)
-                    : printInOrder(argumentCount, arguments, printed);
+  PrintingPass run;
+  run.arguments = arguments;
+  run.printed = printed;
+  run.places = placesFor<InspectedArgument>(&plan);
+  run.placeCount = placeCountFor(plan.threads);
+  bool failed = runPass(argumentCount - 1, printingSteps, &run, plan);
   keptInspections = std::vector<KeptInspection>();
   return failed;
 }
@@ -406,9 +375,13 @@ int threadCountFor(int fileCount, int askedJobs, unsigned hardware,
 bool runMeasuringPass(int argumentCount, const Argument* arguments,
                       int32_t* nameWidth) {
   PassPlan plan = planPass(argumentCount - 1);
-  return plan.threads > 1
-             ? measureOnThreads(argumentCount, arguments, plan, nameWidth)
-             : measureInOrder(argumentCount, arguments, nameWidth);
+  MeasuringPass run;
+  run.arguments = arguments;
+  run.nameWidth = nameWidth;
+  run.shown = compressionStillMeasured();
+  run.places = placesFor<FileMeasures>(&plan);
+  run.placeCount = placeCountFor(plan.threads);
+  return runPass(argumentCount - 1, measuringSteps, &run, plan);
 }
 
 bool runPrintingPass(int argumentCount, const Argument* arguments,

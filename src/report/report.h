@@ -96,6 +96,13 @@ void inspectForReport(const Argument& argument, InspectedArgument* file,
 void finishLeftInspection(const Argument& argument, InspectedArgument* file,
                           const InspectedArgument* kept,
                           Inspection purpose = Inspection::forLine);
+// Opens an argument for either pass and returns its attributes as
+// openArgument does.  Read ahead, *left says that the calling thread must
+// open or read it itself: input read in turn (its handle, open and
+// unread, in *turnHandle), an open that met a shortage of descriptors or
+// memory, or a path whose open would take memory from the heap.
+int32_t openForPass(const Argument& argument, Reading reading,
+                    ByteReader* reader, bool* left, intptr_t* turnHandle);
 // Inspects the file open in `reader`, if it is, and closes it.  Returns
 // whether a read met a shortage of descriptors or memory.
 bool inspectOpenReader(ByteReader* reader, InspectedArgument* file,

@@ -229,21 +229,26 @@ void startRecord(InspectedArgument* file, Inspection purpose) {
   file->turnHandle = -1;
 }
 
-// Read ahead, what only the calling thread may do is left to it.
-bool leftForTheCaller(ByteReader* reader, InspectedArgument* file) {
-  if (readerReadsInTurn(reader)) {
-    file->turnHandle = takeTurnHandle(reader);
-    file->leftToCaller = true;
-    return true;
-  }
-  if (!readerIsOpen(reader) && readerShortOfResources(reader)) {
-    file->leftToCaller = true;
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+int32_t openForPass(const Argument& argument, Reading reading,
+                    ByteReader* reader, bool* left, intptr_t* turnHandle) {
+  *left = false;
+  if (reading == Reading::ahead && nativePathStyle == PathStyle::windows &&
+      endsAsShareRoot(argument.text)) {
+    *left = true;  // its query builds a name on the heap
+    return -1;
+  }
+  int32_t attributes = openArgument(argument, reader);
+  if (reading != Reading::ahead) return attributes;
+  if (readerReadsInTurn(reader)) {
+    *turnHandle = takeTurnHandle(reader);
+    *left = true;
+  } else if (!readerIsOpen(reader) && readerShortOfResources(reader)) {
+    *left = true;
+  }
+  return attributes;
+}
 
 bool inspectOpenReader(ByteReader* reader, InspectedArgument* file,
                        Inspection purpose) {
@@ -287,8 +292,9 @@ void inspectForReport(const Argument& argument, InspectedArgument* file,
   if (purpose == Inspection::forRecord && argument.note != ArgumentNote::none)
     return;
   ByteReader reader;
-  file->attributes = openArgument(argument, &reader);
-  if (reading == Reading::ahead && leftForTheCaller(&reader, file)) return;
+  file->attributes = openForPass(argument, reading, &reader,
+                                 &file->leftToCaller, &file->turnHandle);
+  if (file->leftToCaller) return;
   if (isDirectory(file->attributes)) {
     file->skipped = true;
     return;

@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -15,24 +14,7 @@ Settings settings;
 const char* const outOfMemoryMessage = "メモリー不足";
 const char* const outputFailedMessage = "標準出力に書き込めません";
 
-namespace {
-thread_local int deferredStops = 0;
-// The new handler clears itself before it reports: a stop deferred is no
-// report, so the handler is set again for the stop that will be made.
-thread_local std::new_handler handlerWhenDeferred = nullptr;
-}  // namespace
-
-FatalStopDeferred::FatalStopDeferred() {
-  if (deferredStops++ == 0) handlerWhenDeferred = std::get_new_handler();
-}
-FatalStopDeferred::~FatalStopDeferred() { --deferredStops; }
-
 void fatalStop(const char* format, ...) {
-  if (deferredStops > 0) {
-    if (std::get_new_handler() == nullptr)
-      std::set_new_handler(handlerWhenDeferred);
-    throw std::bad_alloc();
-  }
   writeFormatted(OutputStream::standardError, "\n\a処理停止:");
   va_list args;
   va_start(args, format);

@@ -35,19 +35,6 @@ extern Settings settings;
 [[noreturn]] void fatalStop(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 
-// A thread that reads ahead of the calling thread must not end the run:
-// the lines before its file are not printed yet.  While one of these lives
-// on a thread, fatalStop there throws std::bad_alloc instead of stopping
-// (the one fatal condition such a thread meets is a shortage of memory,
-// which the new handler reports through fatalStop); the pool catches it,
-// and the calling thread meets the file at its turn.
-struct FatalStopDeferred {
-  FatalStopDeferred();
-  ~FatalStopDeferred();
-  FatalStopDeferred(const FatalStopDeferred&) = delete;
-  FatalStopDeferred& operator=(const FatalStopDeferred&) = delete;
-};
-
 // The message of a fatal shortage of memory.
 extern const char* const outOfMemoryMessage;  // "メモリー不足"
 

@@ -1,13 +1,18 @@
 // The byte reader over input that cannot seek (a pipe), and over a file
 // at an offset beyond the largest.
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +117,79 @@ TEST(PositionedReader, AnOffsetBeyondTheLargestFailsAsAnOverflow) {
   EXPECT_TRUE(readerInError(&reader));
   EXPECT_EQ(reader.lastError, EOVERFLOW);
   closeReader(&reader);
+}
+
+}  // namespace
+
+namespace {
+
+// The descriptors below `below` open in this process, counted from the
+// system's list.
+int openDescriptorCount(int below = INT_MAX) {
+  DIR* listing = opendir("/proc/self/fd");
+  if (listing == nullptr) return -1;
+  int count = 0;
+  while (struct dirent* entry = readdir(listing)) {
+    if (entry->d_name[0] == '.') continue;
+    int descriptor = atoi(entry->d_name);
+    if (descriptor != dirfd(listing) && descriptor < below) ++count;
+  }
+  closedir(listing);
+  return count;
+}
+
+// A soft limit on descriptors for the length of a test, restored after.
+class DescriptorLimit : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (openDescriptorCount() < 0) GTEST_SKIP() << "no /proc/self/fd here";
+  }
+  void TearDown() override {
+    for (int descriptor : spent) close(descriptor);
+    setrlimit(RLIMIT_NOFILE, &saved);
+  }
+  bool limitTo(rlim_t count) {
+    struct rlimit lower = saved;
+    lower.rlim_cur = count;
+    return count <= saved.rlim_max && setrlimit(RLIMIT_NOFILE, &lower) == 0;
+  }
+  struct rlimit saved;
+  std::vector<int> spent;
+};
+
+// The count is what the limit leaves beside the descriptors open: the
+// passes start no thread where it says none are free.
+TEST_F(DescriptorLimit, FreeDescriptorsAreTheLimitLessThoseOpen) {
+  for (rlim_t limit : {rlim_t{64}, rlim_t{1000}, rlim_t{4096}}) {
+    SCOPED_TRACE(limit);
+    ASSERT_TRUE(limitTo(limit));
+    EXPECT_EQ(freeDescriptorCount(),
+              static_cast<int>(limit) - openDescriptorCount(static_cast<int>(limit)));
+  }
+  ASSERT_TRUE(limitTo(64));
+  int before = freeDescriptorCount();
+  for (int k = 0; k < 10; ++k) spent.push_back(open("/dev/null", O_RDONLY));
+  EXPECT_EQ(freeDescriptorCount(), before - 10);
+}
+
+// An open refused for want of descriptors is a shortage, not a file that
+// cannot be read: a thread reading ahead leaves such a file to the
+// calling thread rather than report it inaccessible.
+TEST_F(DescriptorLimit, AnOpenWithoutDescriptorsIsAShortage) {
+  TempDir directory;
+  std::string path = directory.write("f.jpg", countingBytes(100));
+  ASSERT_TRUE(limitTo(static_cast<rlim_t>(openDescriptorCount() + 4)));
+  for (;;) {
+    int descriptor = open("/dev/null", O_RDONLY);
+    if (descriptor < 0) break;
+    spent.push_back(descriptor);
+  }
+  ByteReader reader;
+  EXPECT_EQ(openFileReader(path.c_str(), &reader), 0x20);
+  EXPECT_FALSE(readerIsOpen(&reader));
+  EXPECT_EQ(reader.lastError, EMFILE);
+  EXPECT_TRUE(readerShortOfResources(&reader));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The pool of worker threads: every item worked once and met in order,
-// within the window; a failing item left to the awaiting thread alone, a
-// fatal stop met while an item is worked among them; without threads, the
-// awaiting thread works every item itself in order.
+// within the window; a failing item left to the awaiting thread alone;
+// without threads, the awaiting thread works every item itself in order.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,6 @@
 #include <vector>
 
 #include "pool/pool.h"
-#include "settings/settings.h"
-#include "support/temp_files.h"
 
 namespace {
 
@@ -29,7 +26,6 @@ struct Record {
   std::atomic<int> outsideWindow{0};
   std::vector<int> order;  // the items the awaiting thread worked itself
   std::thread::id awaiting = std::this_thread::get_id();
-  int throwsAt = -1;
   int leavesAt = -1;
 };
 
@@ -40,7 +36,6 @@ bool workItem(void* context, int item) {
   ++record->timesWorked[static_cast<size_t>(item)];
   if (std::this_thread::get_id() == record->awaiting)
     record->order.push_back(item);
-  if (item == record->throwsAt) throw std::bad_alloc();
   record->results[static_cast<size_t>(item % (window * runLength))] = item * 3;
   return item != record->leavesAt;
 }
@@ -83,33 +78,12 @@ TEST(WorkPool, EveryItemWorkedOnceAndMetInOrderWithinTheWindow) {
 
 TEST(WorkPool, AFailingItemIsLeftToTheAwaitingThreadAlone) {
   Record record;
-  record.throwsAt = 37;
   record.leavesAt = 500;
   WorkPool pool;
   setUp(&pool, &record);
   ASSERT_EQ(startPool(&pool, 3), 3);
-  EXPECT_EQ(awaitAll(&pool, &record), (std::vector<int>{37, 500}));
+  EXPECT_EQ(awaitAll(&pool, &record), (std::vector<int>{500}));
   stopPool(&pool);
-}
-
-// A shortage of memory met while an item is worked ahead: the new handler
-// reports it through fatalStop, which must not end the process there.
-bool stopsAtSeventeen(void* context, int item) {
-  FatalStopDeferred ahead;
-  if (item == 17) fatalStop("%s", outOfMemoryMessage);
-  return workItem(context, item);
-}
-
-TEST(WorkPool, AFatalStopWhileAnItemIsWorkedLeavesItToTheAwaitingThread) {
-  CapturedOutput errors(true);
-  Record record;
-  WorkPool pool;
-  setUp(&pool, &record);
-  pool.work = stopsAtSeventeen;
-  ASSERT_EQ(startPool(&pool, 3), 3);
-  EXPECT_EQ(awaitAll(&pool, &record), (std::vector<int>{17}));
-  stopPool(&pool);
-  EXPECT_EQ(errors.text(), "");
 }
 
 TEST(WorkPool, WithoutThreadsTheAwaitingThreadWorksEveryItemInOrder) {
