@@ -4,6 +4,7 @@
 
 #include "jpeg/check.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -351,5 +352,46 @@ bool checkReaderToEnd(ByteReader* reader, unsigned char* buffer,
     feedCheck(&check, buffer, static_cast<size_t>(count));
   }
   *result = finishCheck(check, length);
+  return true;
+}
+
+bool keepWholeInput(ByteReader* reader, KeptBytes* kept) {
+  *kept = KeptBytes{};
+  kept->readInTurn = true;
+  if (reader->heldOffset != 0) return true;
+  size_t held = reader->turnWindow == nullptr ? 0 : reader->heldCount;
+  size_t capacity = held + checkReadSize;
+  unsigned char* bytes = static_cast<unsigned char*>(malloc(capacity));
+  if (bytes == nullptr) return false;
+  if (held > 0) memcpy(bytes, reader->turnWindow, held);
+  size_t count = held;
+  bool ended = reader->knownLength >= 0 &&
+               static_cast<size_t>(reader->knownLength) == held;
+  while (!ended) {
+    if (capacity - count < checkReadSize / 2) {
+      unsigned char* grown =
+          static_cast<unsigned char*>(realloc(bytes, capacity * 2));
+      if (grown == nullptr) {
+        free(bytes);
+        return false;
+      }
+      bytes = grown;
+      capacity *= 2;
+    }
+    int error = 0;
+    int64_t read = readSourceInTurn(reader->handle, bytes + count,
+                                    capacity - count, &error);
+    if (read < 0) {
+      reader->inError = true;
+      reader->everFailed = true;
+      reader->lastError = error;
+      break;
+    }
+    if (read == 0) ended = true;
+    count += static_cast<size_t>(read);
+  }
+  kept->bytes = bytes;
+  kept->count = count;
+  kept->inputEnded = ended;
   return true;
 }

@@ -102,4 +102,12 @@ constexpr size_t checkReadSize = 1024 * 1024;
 bool checkReaderToEnd(ByteReader* reader, unsigned char* buffer,
                       size_t bufferSize, CheckResult* result);
 
+// Keeps the whole of input read in turn, from its start, so that it can be
+// inspected and checked after the input is gone: what the reader holds of
+// it, then the rest, read in reads of checkReadSize or more.  Keeps
+// nothing where the reader no longer holds the start.  Where a read fails,
+// the bytes before it are kept and not inputEnded, so that a reader over
+// them fails there too.  False when memory for them ran out.
+bool keepWholeInput(ByteReader* reader, KeptBytes* kept);
+
 #endif  // PIXDIM_JPEG_CHECK_H_

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "jpeg/check.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "report/columns.h"
@@ -76,6 +77,16 @@ bool measureOpenFile(ByteReader* reader, int32_t pathLength,
   if (!readerIsOpen(reader)) {
     out->result = 1;
     if (settings.showName && settings.warnError) out->nameLength = pathLength;
+    return false;
+  }
+  // A check reads input read in turn from its start to its end, after the
+  // input is gone: the printing pass gets all of it.
+  if (settings.checkStructure && reader->source == ReaderSource::inTurn) {
+    if (!keepWholeInput(reader, &out->kept)) out->outOfMemory = true;
+    closeReader(reader);
+    ByteReader kept;
+    openKeptReader(&kept, out->kept);
+    measureWalkedFile(&kept, pathLength, wanted, out);
     return false;
   }
   measureWalkedFile(reader, pathLength, wanted, out);
