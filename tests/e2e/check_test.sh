@@ -86,6 +86,35 @@ if ! posix_only piped_input "/dev/stdin names standard input on POSIX"; then
     record piped_among_files 0
 fi
 
+# "-" is standard input where no file of that name exists, in the report,
+# in records and with --check, alone and among files.
+piped() {  # NAME FILE EXPECTED_CODE EXPECTED_TEXT ARGS...
+  local name=$1 file=$2 code=$3 text=$4 dir=$e2e_scratch/$1
+  shift 4
+  mkdir -p "$dir"
+  # shellcheck disable=SC2086
+  cat "$file" | $PIXDIM_RUNNER "$PIXDIM" "$@" >"$dir/out" 2>"$dir/err"
+  echo "${PIPESTATUS[1]}" >"$dir/code"
+  [ "$PIXDIM_TARGET" = windows ] && LC_ALL=C sed -i 's/\r$//' "$dir/out" "$dir/err"
+  expect_run "$name" "$dir" "$code" "=$text" -
+}
+piped dash_report whole.jpg 0 "- 640x480 24bit 72dpi 1/nan B JFIF1.01
+" -
+piped dash_checked cut.jpg 2 "- 640x480 24bit 72dpi 1/nan B JFIF1.01:末尾欠落
+" --check -
+piped dash_among_files whole.jpg 2 "-       640x480 24bit 72dpi  1/nan B JFIF1.01
+cut.jpg 640x480 24bit 72dpi 1/46.1 B JFIF1.01:末尾欠落
+" - cut.jpg --check
+piped dash_size_only bad.jpg 2 "- 640x480:構造異常
+" /v=ns --check -
+if [ "$program_encoding" = UTF-8 ]; then
+  piped dash_records bad.jpg 2 '{"file":"-","bytes":null,"width":640,"height":480,"bits":24,"density":{"x":72,"y":72,"unit":"dpi"},"ratio":null,"sof":0,"process":"B","format":"JFIF","version":"1.01","error":null,"message":null,"check":"damaged","check_offset":30000,"trailing_bytes":null}
+' --json --check -
+fi
+: >./-
+piped dash_file_of_that_name whole.jpg 2 "" /V=x -
+rm ./-
+
 # Many files on several threads give what one thread gives.
 many=()
 for number in $(seq 300); do
