@@ -2,7 +2,7 @@
 # configures, builds and runs them.
 option(PIXDIM_FUZZ "Build the libFuzzer targets (needs Clang)" OFF)
 
-set(PIXDIM_FUZZ_TARGETS inspect_jpeg exif config option wildcard paths)
+set(PIXDIM_FUZZ_TARGETS inspect_jpeg exif check config option wildcard paths)
 # The inputs that once broke a target, in fuzz/regressions/TARGET/: the
 # fuzz build replays them through libFuzzer, the unit-test build through
 # the target's entry function alone (fuzz/replay_main.cpp).

@@ -4,7 +4,8 @@
 // Every JPEG file given (the real files of the corpus folder, the files the
 // end-to-end fixture writer made) becomes a seed of inspect_jpeg, cut a
 // little after its frame header, where the scanner stops reading; the TIFF
-// structure of its Exif segment, if any, becomes a seed of exif.  Small
+// structure of its Exif segment, if any, becomes a seed of exif, and its
+// first 32 KiB a seed of check.  Small
 // hand-made inputs follow: the shapes of hostile files, and the edge cases
 // of the configuration file, the options, wildcard arguments and paths.
 
@@ -86,6 +87,8 @@ void addJpegFile(const fs::path& path) {
   std::string bytes = readWhole(path);
   std::string name = path.filename().string();
   writeSeed("inspect_jpeg", name, bytes.substr(0, headerLength(path, bytes.size())));
+  // The check's input begins with the byte that chooses its pieces.
+  writeSeed("check", name, std::string(1, '\x2A') + bytes.substr(0, 32768));
   std::string tiff = exifTiffOf(bytes);
   if (!tiff.empty()) writeSeed("exif", name, tiff.substr(0, 65536));
 }

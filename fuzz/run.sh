@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 need_packages cmake make python3 clang libclang-rt-14-dev
 
-targets=(inspect_jpeg exif config option wildcard paths)
+targets=(inspect_jpeg exif check config option wildcard paths)
 build=build-fuzz
 out=$build/fuzz
 corpus_folder=${PIXDIM_CORPUS:-$PWD/../shared/corpus}

@@ -55,9 +55,17 @@ RecordFormat recordFormatAskedBy(const Argument& argument) {
   return format;
 }
 
+// "--check", on every platform where no file of that name exists, asks for
+// every file to be read to its end and its structure checked.
+bool asksForCheck(const Argument& argument) {
+  return equalText(argument.text, "--check") &&
+         queryFileAttributes(argument.stored) == -1;
+}
+
 // Walks the arguments once: marks the options and applies them (a help
-// request ends the process there), records the options of the file list
-// and the last record format asked for, and counts the file arguments.
+// request ends the process there), records the options of the file list,
+// the last record format asked for and --check, and counts the file
+// arguments.
 int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
                               const StoredPath& programPath,
                               FileListing* listing, RecordFormat* records) {
@@ -69,7 +77,10 @@ int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
     answerLongOption(argument, programPath);
     RecordFormat asked = recordFormatAskedBy(argument);
     if (asked != RecordFormat::none) *records = asked;
-    if (asked != RecordFormat::none || takeFileListOption(argument, listing)) {
+    bool check = asksForCheck(argument);
+    if (check) settings.checkStructure = true;
+    if (asked != RecordFormat::none || check ||
+        takeFileListOption(argument, listing)) {
       argument.option = true;
       continue;
     }

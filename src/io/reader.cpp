@@ -87,10 +87,17 @@ int64_t memoryLength(ByteReader* reader) { return reader->memorySize; }
 
 int closeMemory(ByteReader*) { return 0; }
 
+int64_t noLength(ByteReader*) { return -1; }
+
 const ReaderSource memorySource = {refillFromMemory, seekInMemory,
                                    memoryLength, closeMemory, false};
 const ReaderSource failingMemorySource = {failAfterMemory, seekInMemory,
                                           memoryLength, closeMemory, false};
+// Bytes kept from input read in turn: memory without a length.
+const ReaderSource keptSource = {refillFromMemory, seekInMemory, noLength,
+                                 closeMemory, false};
+const ReaderSource failingKeptSource = {failAfterMemory, seekInMemory,
+                                        noLength, closeMemory, false};
 
 // ---- A file read at offsets -------------------------------------------------
 
@@ -201,8 +208,6 @@ int seekInTurn(ByteReader* reader, int64_t offset) {
   return 0;
 }
 
-int64_t noLength(ByteReader*) { return -1; }
-
 const ReaderSource atOffsetSource = {refillAtOffset, seekAtOffset, fileLength,
                                      closeFile, false};
 const ReaderSource inTurnSource = {refillInTurn, seekInTurn, noLength,
@@ -254,6 +259,56 @@ void openMemoryReader(ByteReader* reader, const void* bytes, size_t size,
   reader->memoryBytes = static_cast<const unsigned char*>(bytes);
   reader->memorySize = static_cast<int64_t>(size);
   showWindow(reader, reader->memoryBytes, size, 0, 0);
+}
+
+void openKeptReader(ByteReader* reader, const void* bytes, size_t count,
+                    bool inputEnded) {
+  openMemoryReader(reader, bytes, count);
+  reader->source = inputEnded ? &keptSource : &failingKeptSource;
+}
+
+bool readerHeldStart(const ByteReader* reader, const unsigned char** bytes,
+                     size_t* count) {
+  *bytes = nullptr;
+  *count = 0;
+  if (reader->file == nullptr) {
+    *bytes = reader->memoryBytes;
+    *count = static_cast<size_t>(reader->memorySize);
+    return true;
+  }
+  if (!reader->source->readsInTurn) return true;
+  const FileSource* file = reader->file;
+  if (file->heldOffset != 0) return file->heldCount == 0;
+  if (file->turnWindow == nullptr) return true;
+  *bytes = file->turnWindow;
+  *count = file->heldCount;
+  return true;
+}
+
+int64_t readerReadOn(ByteReader* reader, unsigned char* buffer, size_t size,
+                     int64_t offset) {
+  if (reader->source == nullptr) return 0;
+  FileSource* file = reader->file;
+  if (file == nullptr) {
+    if (reader->source != &failingMemorySource &&
+        reader->source != &failingKeptSource)
+      return 0;
+    failRead(reader, EIO);
+    return -1;
+  }
+  // Input that has ended is not read again: a terminal would wait.
+  if (file->knownLength >= 0 && offset >= file->knownLength) return 0;
+  int error = 0;
+  int64_t count =
+      reader->source->readsInTurn
+          ? readSourceInTurn(file->handle, buffer, size, &error)
+          : readSourceAt(file->handle, buffer, size, offset, &error);
+  if (count < 0) {
+    failRead(reader, error);
+    return -1;
+  }
+  if (count == 0 && reader->source->readsInTurn) file->knownLength = offset;
+  return count;
 }
 
 bool startFileReader(ByteReader* reader, intptr_t handle, bool inTurn) {

@@ -110,6 +110,12 @@ int32_t openFileReader(const NativeChar* path, ByteReader* reader);
 void openMemoryReader(ByteReader* reader, const void* bytes, size_t size,
                       bool failsAfter = false);
 
+// Opens a reader over `count` bytes that input read in turn gave from its
+// start, which must outlive it: beyond them the end where the input ended,
+// else a failure; no length, as the input had none.
+void openKeptReader(ByteReader* reader, const void* bytes, size_t count,
+                    bool inputEnded);
+
 // Hands on the handle of input read in turn that openFileReader opened and
 // nothing has read, leaving the reader closed; resumeTurnReader takes it
 // over again, as that open left it.  False from resumeTurnReader where
@@ -211,6 +217,23 @@ int64_t readerWantedEnd(const ByteReader* reader);
 inline int64_t readerMissedOffset(const ByteReader* reader) {
   return reader->missedOffset;
 }
+
+// ---- Reading a whole file ---------------------------------------------
+
+// The bytes the reader holds from offset 0, for a caller that goes on with
+// readerReadOn: all of memory, what input read in turn still holds of its
+// start, nothing of a file read at offsets (it reads them again).  False
+// where input read in turn no longer holds its start.
+bool readerHeldStart(const ByteReader* reader, const unsigned char** bytes,
+                     size_t* count);
+
+// Reads up to `size` bytes straight into `buffer`, past the window: at
+// `offset` of a file read at offsets, next of input read in turn (which
+// `offset` must follow on from what was held or read).  Returns the count,
+// 0 at the end (and for memory beyond its bytes), or -1 with the error
+// indicator set where a read failed or kept bytes end short of the input.
+int64_t readerReadOn(ByteReader* reader, unsigned char* buffer, size_t size,
+                     int64_t offset);
 
 // ---- The platform's part ----------------------------------------------
 // reader-posix.cpp and reader-win32.cpp implement these for reader.cpp,

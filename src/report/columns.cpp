@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/directory.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "text/text.h"
@@ -24,7 +25,18 @@ double rawSize(const JpegInfo& info) {
   return info.bitsPerPixel / 8.0 * info.width * info.height;
 }
 
+// "-" names standard input where no file of that name exists.
+bool namesStandardInput(const Argument& argument) {
+  return argument.text[0] == '-' && argument.text[1] == '\0' &&
+         queryFileAttributes(argument.stored) == -1;
+}
+
 int32_t openArgument(const Argument& argument, ByteReader* reader) {
+  // Standard input is no directory; without one it cannot be opened.
+  if (namesStandardInput(argument)) {
+    openStandardInputReader(reader);
+    return 0;
+  }
   int32_t attributes = openFileReader(argument.stored, reader);
   // A Windows share root answers only the query of its own rule.
   if (attributes == -1 && nativePathStyle == PathStyle::windows &&

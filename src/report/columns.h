@@ -23,7 +23,8 @@ double rawSize(const JpegInfo& info);
 
 // Opens a file argument into `reader` and returns its attribute bits as
 // fileAttributes does; the reader is open for a file that could be opened
-// and closed otherwise (a directory, a missing or unreadable path).
+// and closed otherwise (a directory, a missing or unreadable path).  "-",
+// where no file of that name exists, is standard input.
 int32_t openArgument(const Argument& argument, ByteReader* reader);
 
 // The length of the open reader's file; NaN when it has none (a pipe or a

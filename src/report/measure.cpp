@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "jpeg/check.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "report/columns.h"

@@ -18,8 +18,11 @@ void inspectForRecord(const Argument& argument, InspectedArgument* file,
 
 namespace {
 
+// A file that fails --check keeps its facts and is not reported.
 bool fileFailed(const InspectedArgument& file) {
-  return file.attributes == -1 || !file.opened || file.status != success;
+  return file.attributes == -1 || !file.opened || file.status != success ||
+         file.check.outcome == CheckOutcome::truncated ||
+         file.check.outcome == CheckOutcome::damaged;
 }
 
 }  // namespace

@@ -181,13 +181,17 @@ enum Column {
   versionColumn,
   errorColumn,
   messageColumn,
+  checkColumn,
+  checkOffsetColumn,
+  trailingBytesColumn,
   columnCount
 };
 
 const char* const columnKeys[columnCount] = {
     "file",      "bytes",     "width",        "height", "bits",
     "x_density", "y_density", "density_unit", "ratio",  "sof",
-    "process",   "format",    "version",      "error",  "message"};
+    "process",   "format",    "version",      "error",  "message",
+    "check",     "check_offset", "trailing_bytes"};
 
 void setText(Value* value, Value::Kind kind, const char* text, size_t length) {
   value->kind = kind;
@@ -245,12 +249,23 @@ void setImageValues(Value* values, const FileRecord& record) {
   }
 }
 
+// The outcome of --check and where it found what; null without it.
+void setCheckValues(Value* values, const CheckResult& check) {
+  const char* key = checkOutcomeKey(check.outcome);
+  if (key == nullptr) return;
+  setText(&values[checkColumn], Value::utf8, key);
+  if (check.offset >= 0) setInteger(&values[checkOffsetColumn], check.offset);
+  if (check.trailingBytes >= 0)
+    setInteger(&values[trailingBytesColumn], check.trailingBytes);
+}
+
 void setValues(Value* values, const FileRecord& record) {
   setText(&values[fileColumn], Value::utf8, record.name.data(),
           record.name.size());
   if (record.length >= 0) setInteger(&values[bytesColumn], record.length);
   if (record.error == RecordError::none) {
     setImageValues(values, record);
+    setCheckValues(values, record.check);
     return;
   }
   setText(&values[errorColumn], Value::utf8, recordErrorKey(record.error));
@@ -379,4 +394,5 @@ void fillRecord(const Argument& argument, const InspectedArgument& file,
     record->error = recordErrorOf(file.status);
   record->message = recordMessageOf(record->error, file.status);
   record->info = file.info;
+  record->check = file.check;
 }

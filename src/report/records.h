@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "jpeg/check.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "report/report.h"
@@ -39,6 +40,9 @@ struct FileRecord {
   // With `none`: what inspectJpeg found, formatName in code page 932 as it
   // stands in the file.  Not read otherwise.
   JpegInfo info = {};
+  // With `none` and --check: the outcome of the structure check; unchecked
+  // otherwise.
+  CheckResult check;
 };
 
 // The error kind of an inspection that ended with `status`: empty for
@@ -57,10 +61,13 @@ const char* recordErrorKey(RecordError error);
 
 // Appends the JSON object of `record` on one line: the keys file, bytes,
 // width, height, bits, density ({"x", "y", "unit"} or null), ratio, sof,
-// process, format, version, error, message in this order, every one
-// present, and file_bytes last for a name that is not valid UTF-8.  The
-// image keys are null for a record with an error; numbers that are not
-// finite are null.  Texts beyond ASCII in the record's code page 932
+// process, format, version, error, message, check, check_offset,
+// trailing_bytes in this order, every one present, and file_bytes last for
+// a name that is not valid UTF-8.  The image keys are null for a record
+// with an error; numbers that are not finite are null.  check is
+// "complete", "truncated" or "damaged" where the structure was checked,
+// check_offset the first defect's offset and trailing_bytes the count
+// after EOI of a complete file; each null where it does not apply.  Texts beyond ASCII in the record's code page 932
 // fields go through utf8FromProgramText, so calls must come from one
 // thread at a time.
 void appendJsonRecord(std::string* out, const FileRecord& record);

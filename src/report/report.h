@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "jpeg/check.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "io/reader.h"
@@ -77,6 +78,7 @@ struct InspectedArgument {
   ScanStatus status = readFailure;
   JpegInfo info = {};
   double length = 0;        // the file's, where a compression column needs it
+  CheckResult check;        // with --check, of a file inspected with success
   bool outOfMemory = false;    // the reader's memory ran out
   bool leftToCaller = false;   // read ahead: the calling thread finishes it
   intptr_t turnHandle = -1;    // left input read in turn, open and unread

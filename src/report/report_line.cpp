@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "jpeg/check.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "report/columns.h"
@@ -55,9 +56,23 @@ struct ReportTexts {
   const char* separator = "";
   const char* formatName = "";
   char version[32] = "";
+  const char* checkFailure = "";
   int fractionMeasure = 0;  // own measures, 0 where the column is off
   int percentMeasure = 0;
 };
+
+// What a file that failed --check shows at the end of its line, in the
+// form of a warning: a colon and the word; empty for any other file.
+const char* checkFailureText(const CheckResult& check) {
+  switch (check.outcome) {
+    case CheckOutcome::truncated:
+      return ":末尾欠落";
+    case CheckOutcome::damaged:
+      return ":構造異常";
+    default:
+      return "";
+  }
+}
 
 void buildTexts(const JpegInfo& info, double length, ReportTexts* texts) {
   if (settings.showSize)
@@ -101,7 +116,7 @@ int32_t expectedFullLength(int32_t nameField, const ReportTexts& texts) {
   length += maxOf(static_cast<int32_t>(w.percentWidth), texts.percentMeasure);
   length += w.typeWidth;
   length += textLength(texts.separator) + textLength(texts.formatName) +
-            textLength(texts.version) + 1;
+            textLength(texts.version) + textLength(texts.checkFailure) + 1;
   return static_cast<int32_t>(length);
 }
 
@@ -135,6 +150,7 @@ void printFullLine(const ShownName& name, int32_t nameWidth,
       {texts.separator, 0, false},
       {texts.formatName, 0, false},
       {texts.version, 0, false},
+      {texts.checkFailure, 0, false},
       {"\n", 0, false}};
   constexpr size_t partCount = sizeof parts / sizeof parts[0];
   size_t lengths[partCount];
@@ -174,12 +190,17 @@ int printReport(InspectedArgument* file, const ShownName& name,
     return 1;
   }
 
+  // A file that fails the check keeps its line, and is not reported.
+  const char* checkFailure = checkFailureText(file->check);
+  int result = *checkFailure == '\0' ? 0 : 1;
   if (settings.sizeOnly) {
     pagerBeforeLine(nameField + countDigits(static_cast<uint32_t>(info.width)) +
-                        countDigits(static_cast<uint32_t>(info.height)) + 3,
+                        countDigits(static_cast<uint32_t>(info.height)) +
+                        textLength(checkFailure) + 3,
                     pagerPrompt);
-    pagedPrintfNamed(name, nameWidth, " %dx%d\n", info.width, info.height);
-    return 0;
+    pagedPrintfNamed(name, nameWidth, " %dx%d%s\n", info.width, info.height,
+                     checkFailure);
+    return result;
   }
 
   // An identifier comes from the file, and a control byte in it would act
@@ -187,9 +208,10 @@ int printReport(InspectedArgument* file, const ShownName& name,
   if (console) replaceControlBytes(info.formatName, strlen(info.formatName));
   ReportTexts texts;
   buildTexts(info, file->length, &texts);
+  texts.checkFailure = checkFailure;
   pagerBeforeLine(expectedFullLength(nameField, texts), pagerPrompt);
   printFullLine(name, nameWidth, texts);
-  return 0;
+  return result;
 }
 
 // The line of an inspected file shown as `name`.
@@ -216,6 +238,47 @@ bool wantsLength(Inspection purpose, ScanStatus status) {
          (settings.showFraction || settings.showPercent);
 }
 
+// With --check, reads the file whose header was read on to its end and
+// checks its structure; a read that fails on the way, or input read in
+// turn whose start is gone, fails the inspection.
+void checkWholeFile(ByteReader* reader, InspectedArgument* file) {
+  unsigned char* buffer = static_cast<unsigned char*>(malloc(checkReadSize));
+  if (buffer == nullptr) {
+    file->outOfMemory = true;
+    return;
+  }
+  if (!checkReaderToEnd(reader, buffer, checkReadSize, &file->check))
+    file->status = readFailure;
+  free(buffer);
+}
+
+// Inspects the file open in `reader`, and with --check reads it to its end.
+void inspectReader(ByteReader* reader, InspectedArgument* file,
+                   Inspection purpose) {
+  file->status = inspectJpeg(reader, &file->info, true);
+  if (wantsLength(purpose, file->status)) file->length = fileLength(reader);
+  if (settings.checkStructure && file->status == success)
+    checkWholeFile(reader, file);
+  file->outOfMemory = file->outOfMemory || reader->outOfMemory;
+}
+
+// Input read in turn is checked from its start, which the header walk may
+// read past: with --check it is read whole first, and what it gave is
+// inspected and checked.
+void inspectWholeInput(ByteReader* reader, InspectedArgument* file,
+                       Inspection purpose) {
+  KeptBytes whole;
+  if (!keepWholeInput(reader, &whole)) {
+    file->outOfMemory = true;
+    return;
+  }
+  ByteReader kept;
+  openKeptReader(&kept, whole.bytes, whole.count, whole.inputEnded);
+  inspectReader(&kept, file, purpose);
+  closeReader(&kept);
+  free(whole.bytes);
+}
+
 // The fields that say how far the record holds; inspectJpeg starts the
 // info afresh itself.
 void startRecord(InspectedArgument* file, Inspection purpose) {
@@ -225,6 +288,7 @@ void startRecord(InspectedArgument* file, Inspection purpose) {
   file->status = readFailure;
   file->length = purpose == Inspection::forRecord ? NAN : 0;
   file->outOfMemory = false;
+  file->check = CheckResult{};
   file->leftToCaller = false;
   file->turnHandle = -1;
 }
@@ -255,10 +319,12 @@ bool inspectOpenReader(ByteReader* reader, InspectedArgument* file,
   file->opened = readerIsOpen(reader);
   file->outOfMemory = reader->outOfMemory;
   if (!file->opened) return false;
-  file->status = inspectJpeg(reader, &file->info, true);
-  if (wantsLength(purpose, file->status)) file->length = fileLength(reader);
-  file->outOfMemory = reader->outOfMemory;
-  bool shortage = readerShortOfResources(reader);
+  if (settings.checkStructure && readerReadsInTurn(reader))
+    inspectWholeInput(reader, file, purpose);
+  else
+    inspectReader(reader, file, purpose);
+  file->outOfMemory = file->outOfMemory || reader->outOfMemory;
+  bool shortage = readerShortOfResources(reader) || file->outOfMemory;
   closeReader(reader);
   return shortage;
 }

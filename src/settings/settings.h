@@ -26,6 +26,8 @@ struct Settings {
   bool showType = true;
   bool showVersion = true;
   bool sizeOnly = false;  // name and size alone
+  // --check: every file read to its end and its structure checked.
+  bool checkStructure = false;
 };
 extern Settings settings;
 

@@ -84,55 +84,55 @@ TEST(RecordLines, EveryKeyOfReportedFilesAndOfEachErrorKind) {
        R"({"file":"a.jpg","bytes":40000,"width":640,"height":480,"bits":24,)"
        R"("density":{"x":72,"y":72,"unit":"dpi"},"ratio":23.04,"sof":0,)"
        R"("process":"B","format":"JFIF","version":"1.02","error":null,)"
-       R"("message":null})" "\n",
-       "a.jpg\t40000\t640\t480\t24\t72\t72\tdpi\t23.04\t0\tB\tJFIF\t1.02\t\t\n"},
+       R"("message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       "a.jpg\t40000\t640\t480\t24\t72\t72\tdpi\t23.04\t0\tB\tJFIF\t1.02\t\t\t\t\t\n"},
       {"Exif at 72.5 x 300 dpi, ratio at full precision",
        fileWith(JpegBuilder().exif(exifTiff(145, 2, 300, 1, 2)), 40001, 2),
        R"({"file":"a.jpg","bytes":40001,"width":640,"height":480,"bits":24,)"
        R"("density":{"x":72.5,"y":300,"unit":"dpi"},)"
        R"("ratio":23.03942401439964,"sof":2,"process":"Ph","format":"Exif",)"
-       R"("version":null,"error":null,"message":null})" "\n",
+       R"("version":null,"error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
        "a.jpg\t40001\t640\t480\t24\t72.5\t300\tdpi\t23.03942401439964\t2\t"
-       "Ph\tExif\t\t\t\n"},
+       "Ph\tExif\t\t\t\t\t\t\n"},
       {"JFIF and JFXX, 8-bit grey, no density",
        fileWith(JpegBuilder().jfif(1, 1, 0, 0, 0).jfxx(), 20000, 1, 8, 100,
                 200, 1),
        R"({"file":"a.jpg","bytes":20000,"width":200,"height":100,"bits":8,)"
        R"("density":null,"ratio":1,"sof":1,"process":"Sh","format":"JFXX",)"
-       R"("version":"1.01","error":null,"message":null})" "\n",
-       "a.jpg\t20000\t200\t100\t8\t\t\t\t1\t1\tSh\tJFXX\t1.01\t\t\n"},
+       R"("version":"1.01","error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       "a.jpg\t20000\t200\t100\t8\t\t\t\t1\t1\tSh\tJFXX\t1.01\t\t\t\t\t\n"},
       {"Adobe alone, CMYK lossless arithmetic",
        fileWith(JpegBuilder().app(14, "Adobe", std::string(7, '\0')), 1000, 11,
                 8, 2, 2, 4),
        R"({"file":"a.jpg","bytes":1000,"width":2,"height":2,"bits":32,)"
        R"("density":null,"ratio":0.016,"sof":11,"process":"La",)"
-       R"("format":"Adobe","version":null,"error":null,"message":null})" "\n",
-       "a.jpg\t1000\t2\t2\t32\t\t\t\t0.016\t11\tLa\tAdobe\t\t\t\n"},
+       R"("format":"Adobe","version":null,"error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       "a.jpg\t1000\t2\t2\t32\t\t\t\t0.016\t11\tLa\tAdobe\t\t\t\t\t\t\n"},
       {"no application segment, height left to DNL",
        fileWith(JpegBuilder(), 1000, 0, 8, 0, 640, 3),
        R"({"file":"a.jpg","bytes":1000,"width":640,"height":0,"bits":24,)"
        R"("density":null,"ratio":0,"sof":0,"process":"B","format":null,)"
-       R"("version":null,"error":null,"message":null})" "\n",
-       "a.jpg\t1000\t640\t0\t24\t\t\t\t0\t0\tB\t\t\t\t\n"},
+       R"("version":null,"error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       "a.jpg\t1000\t640\t0\t24\t\t\t\t0\t0\tB\t\t\t\t\t\t\t\n"},
       {"empty", "",
        R"({"file":"a.jpg","bytes":0,"width":null,"height":null,"bits":null,)"
        R"("density":null,"ratio":null,"sof":null,"process":null,)"
        R"("format":null,"version":null,"error":"empty",)"
-       u8R"("message":"空のファイル"})" "\n",
-       u8"a.jpg\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\n"},
+       u8R"("message":"空のファイル","check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       u8"a.jpg\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\t\t\t\n"},
       {"not JPEG", "GIF89a",
        R"({"file":"a.jpg","bytes":6,"width":null,"height":null,"bits":null,)"
        R"("density":null,"ratio":null,"sof":null,"process":null,)"
        R"("format":null,"version":null,"error":"not-jpeg",)"
-       u8R"("message":"異種ファイル"})" "\n",
-       u8"a.jpg\t6\t\t\t\t\t\t\t\t\t\t\t\tnot-jpeg\t異種ファイル\n"},
+       u8R"("message":"異種ファイル","check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       u8"a.jpg\t6\t\t\t\t\t\t\t\t\t\t\t\tnot-jpeg\t異種ファイル\t\t\t\n"},
       {"cut inside its frame header",
        JpegBuilder().soi().jfif().raw(std::string("\xFF\xC0\x00", 3)).bytes(),
        R"({"file":"a.jpg","bytes":23,"width":null,"height":null,"bits":null,)"
        R"("density":null,"ratio":null,"sof":null,"process":null,)"
        R"("format":null,"version":null,"error":"unreadable",)"
-       u8R"("message":"読込失敗"})" "\n",
-       u8"a.jpg\t23\t\t\t\t\t\t\t\t\t\t\t\tunreadable\t読込失敗\n"},
+       u8R"("message":"読込失敗","check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       u8"a.jpg\t23\t\t\t\t\t\t\t\t\t\t\t\tunreadable\t読込失敗\t\t\t\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,9 +151,9 @@ TEST(RecordLines, MissingAndInaccessibleFilesHaveNoLength) {
             R"({"file":"gone.jpg","bytes":null,"width":null,"height":null,)"
             R"("bits":null,"density":null,"ratio":null,"sof":null,)"
             R"("process":null,"format":null,"version":null,)"
-            u8R"("error":"missing","message":"存在せず"})" "\n");
+            u8R"("error":"missing","message":"存在せず","check":null,"check_offset":null,"trailing_bytes":null})" "\n");
   EXPECT_EQ(tsvOf(missing),
-            u8"gone.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\n");
+            u8"gone.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\t\t\t\n");
 
   FileRecord locked;
   locked.name = "locked.jpg";
@@ -161,7 +161,7 @@ TEST(RecordLines, MissingAndInaccessibleFilesHaveNoLength) {
   locked.message = recordMessageOf(RecordError::inaccessible, success);
   EXPECT_EQ(jsonValue(jsonOf(locked), "error", "message"), "\"inaccessible\"");
   EXPECT_EQ(tsvOf(locked),
-            u8"locked.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tinaccessible\tアクセス不能\n");
+            u8"locked.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tinaccessible\tアクセス不能\t\t\t\n");
 }
 
 TEST(RecordLines, TsvHeaderNamesTheJsonKeysInTheirOrder) {
@@ -170,7 +170,7 @@ TEST(RecordLines, TsvHeaderNamesTheJsonKeysInTheirOrder) {
   EXPECT_EQ(header,
             "file\tbytes\twidth\theight\tbits\tx_density\ty_density\t"
             "density_unit\tratio\tsof\tprocess\tformat\tversion\terror\t"
-            "message\n");
+            "message\tcheck\tcheck_offset\ttrailing_bytes\n");
 }
 
 // A reported file's facts are there whatever the length: an input without
@@ -229,7 +229,7 @@ TEST(RecordDensity, EachCaseOfTheResolutionColumn) {
     ASSERT_EQ(record.error, RecordError::none);
     EXPECT_EQ(jsonValue(jsonOf(record), "density", "ratio"), c.json);
     std::vector<std::string> fields = tsvFields(tsvOf(record));
-    ASSERT_EQ(fields.size(), 15u);
+    ASSERT_EQ(fields.size(), 18u);
     EXPECT_EQ(std::vector<std::string>(fields.begin() + 5, fields.begin() + 8),
               c.tsv);
   }
@@ -379,7 +379,7 @@ TEST(RecordNames, HostileNamesStayOneValidLine) {
     EXPECT_EQ(json.find('\n'), json.size() - 1);
     std::string tsv = tsvOf(record);
     EXPECT_EQ(tsvFields(tsv)[0], c.tsv);
-    EXPECT_EQ(tsvFields(tsv).size(), 15u);
+    EXPECT_EQ(tsvFields(tsv).size(), 18u);
     EXPECT_EQ(tsv.find('\n'), tsv.size() - 1);
   }
 }
@@ -388,7 +388,7 @@ TEST(RecordNames, HostileNamesStayOneValidLine) {
 TEST(RecordNames, NameThatIsNoUtf8GetsItsBytesAtTheEnd) {
   FileRecord record = recordOf(fileWith(JpegBuilder().jfif()), "caf\xE9.jpg");
   std::string json = jsonOf(record);
-  const std::string end = R"("message":null,"file_bytes":"636166e92e6a7067"})" "\n";
+  const std::string end = R"("message":null,"check":null,"check_offset":null,"trailing_bytes":null,"file_bytes":"636166e92e6a7067"})" "\n";
   ASSERT_GE(json.size(), end.size());
   EXPECT_EQ(json.substr(json.size() - end.size()), end);
 
@@ -438,7 +438,7 @@ TEST(RecordErrors, MessagesAreTheReportsWarningTexts) {
   record.name = "x";
   record.error = RecordError::unreadable;
   record.message = recordMessageOf(record.error, -7);
-  const std::string end = u8R"("message":"未定義状態"})" "\n";
+  const std::string end = u8R"("message":"未定義状態","check":null,"check_offset":null,"trailing_bytes":null})" "\n";
   std::string json = jsonOf(record);
   ASSERT_GE(json.size(), end.size());
   EXPECT_EQ(json.substr(json.size() - end.size()), end);
@@ -566,14 +566,60 @@ TEST_F(RecordPassTest, EveryFileArgumentGivesOneRecord) {
                 R"(","bytes":40000,"width":640,"height":480,"bits":24,)"
                 R"("density":{"x":72,"y":72,"unit":"dpi"},"ratio":23.04,)"
                 R"("sof":0,"process":"B","format":"JFIF","version":"1.02",)"
-                R"("error":null,"message":null})" "\n");
+                R"("error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(recordOf(empty, RecordFormat::tsv, &result),
-            escaped(empty) + u8"\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\n");
+            escaped(empty) + u8"\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\t\t\t\n");
   EXPECT_EQ(result, 1);
   EXPECT_EQ(recordOf(missing, RecordFormat::tsv, &result),
-            escaped(missing) + u8"\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\n");
+            escaped(missing) + u8"\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\t\t\t\n");
   EXPECT_EQ(result, 1);
+}
+
+// With --check every file is read to its end: its outcome, where the
+// first defect lies and what follows EOI; a file that fails the check keeps
+// its facts and counts as not reported.
+TEST_F(RecordPassTest, CheckedFilesGiveTheOutcomeAndFailWhenNotComplete) {
+  settings.checkStructure = true;
+  std::string whole = fileWith(JpegBuilder().jfif(), 5000);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string checkKeys;
+    int result;
+  } cases[] = {
+      {"complete", whole,
+       R"("check":"complete","check_offset":null,"trailing_bytes":0})", 0},
+      {"more images behind EOI", whole + whole.substr(0, 300),
+       R"("check":"complete","check_offset":null,"trailing_bytes":300})", 0},
+      {"cut in its scan data", whole.substr(0, 4000),
+       R"("check":"truncated","check_offset":4000,"trailing_bytes":null})", 1},
+      {"a stray SOI in its scan data",
+       whole.substr(0, 3000) + "\xFF\xD8" + whole.substr(3000),
+       R"("check":"damaged","check_offset":3000,"trailing_bytes":null})", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.write("checked.jpg", c.bytes);
+    int result = -1;
+    std::string record = recordOf(path, RecordFormat::json, &result);
+    EXPECT_NE(record.find(R"("width":640,"height":480)"), std::string::npos);
+    EXPECT_NE(record.find(R"("error":null,"message":null,)" + c.checkKeys),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(result, c.result);
+  }
+  // A file whose header cannot be read has no outcome.
+  std::string text = dir.write("text.jpg", "GIF89a");
+  int result = -1;
+  std::string record = recordOf(text, RecordFormat::tsv, &result);
+  EXPECT_NE(record.find(u8"not-jpeg\t異種ファイル\t\t\t\n"),
+            std::string::npos);
+  EXPECT_EQ(result, 1);
+  std::string cut = dir.write("cut.jpg", whole.substr(0, 4000));
+  EXPECT_NE(recordOf(cut, RecordFormat::tsv, &result).find(
+                "\t\ttruncated\t4000\t\n"),
+            std::string::npos);
 }
 
 // The warning flags and the field flags govern the report alone.

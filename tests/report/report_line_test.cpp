@@ -98,6 +98,40 @@ TEST_F(ReportLineTest, WarningLinesFollowTheirFlags) {
   }
 }
 
+// With --check a file that is not whole keeps its line, marked at its end
+// as a warning is, and counts as not reported; without it nothing shows.
+TEST_F(ReportLineTest, FilesThatFailTheCheckAreMarkedAtTheEndOfTheirLine) {
+  std::string whole = jfifFile(0, 8, 480, 640, 3, 1, 72, 72, 40000, 1);
+  std::string complete = dir.write("whole.jpg", whole + "more images");
+  std::string cut = dir.write("cut.jpg", whole.substr(0, 20000));
+  std::string damaged = dir.write(
+      "bad.jpg", whole.substr(0, 20000) + "\xFF\xD8" + whole.substr(20000));
+  const std::string facts = " 640x480 24bit 72dpi 1/23.0 B JFIF1.01";
+  const std::string cutFacts = " 640x480 24bit 72dpi 1/46.1 B JFIF1.01";
+  settings.checkStructure = true;
+  struct Case {
+    std::string path, line;
+    int result;
+  } cases[] = {
+      {complete, facts + "\n", 0},
+      {cut, cutFacts + ":末尾欠落\n", 1},
+      {damaged, facts + ":構造異常\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    int result = -1;
+    std::string line = lineOf(c.path, 0, &result);
+    EXPECT_EQ(line.substr(c.path.size()), c.line);
+    EXPECT_EQ(result, c.result);
+  }
+  settings.sizeOnly = true;
+  EXPECT_EQ(lineOf(cut).substr(cut.size()), " 640x480:末尾欠落\n");
+  settings = Settings{};
+  int result = -1;
+  EXPECT_EQ(lineOf(cut, 0, &result).substr(cut.size()), cutFacts + "\n");
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(ReportLineTest, MissingFileShowsTheWholeArgumentPadded) {
   std::string missing = dir.file("missing.jpg");
   int result = 0;

@@ -25,9 +25,11 @@ import os
 import sys
 
 KEYS = ["file", "bytes", "width", "height", "bits", "density", "ratio",
-        "sof", "process", "format", "version", "error", "message"]
+        "sof", "process", "format", "version", "error", "message", "check",
+        "check_offset", "trailing_bytes"]
 DENSITY_KEYS = ["x", "y", "unit"]
 ERRORS = {None, "missing", "inaccessible", "unreadable", "empty", "not-jpeg"}
+CHECKS = {None, "complete", "truncated", "damaged"}
 
 
 def reject_constant(name):
@@ -47,8 +49,10 @@ def check_object(pairs, number):
         problems.append(f"line {number}: density {density}")
     if record["error"] not in ERRORS:
         problems.append(f"line {number}: error {record['error']!r}")
+    if record["check"] not in CHECKS:
+        problems.append(f"line {number}: check {record['check']!r}")
     if record["error"] is not None:
-        for key in KEYS[2:11]:
+        for key in KEYS[2:11] + KEYS[13:]:
             if record[key] is not None:
                 problems.append(f"line {number}: {key} of a failed file")
     return problems
@@ -114,12 +118,12 @@ def check_tsv(path, names):
     data = open(path, "rb").read()
     problems = []
     lines = data.split(b"\n")[:-1]
-    if not lines or lines[0] != b"15\tfile":
+    if not lines or lines[0] != b"18\tfile":
         problems.append(f"header {lines[:1]!r}")
     firsts = []
     for number, line in enumerate(lines, 1):
         count, _, first = line.partition(b"\t")
-        if count != b"15":
+        if count != b"18":
             problems.append(f"line {number}: {count.decode()} fields")
         firsts.append(first)
     if len(firsts) - 1 < len(names):
