@@ -152,6 +152,46 @@ else()
 endif()
 add_dependencies(pixdim pixdim_docs)
 
+# ---- The C library ---------------------------------------------------------
+# Its own component, `library`: the header pixdim/pixdim.h and the
+# libraries; on Linux also the CMake package (find_package(pixdim)) and
+# pkg-config's pixdim.pc, both relocatable with the prefix.  On Windows
+# pixdim.dll and its import library libpixdim.dll.a lie beside the program.
+
+install(FILES ${PROJECT_SOURCE_DIR}/src/lib/pixdim/pixdim.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pixdim COMPONENT library)
+if(WIN32)
+  install(TARGETS pixdim_shared
+          RUNTIME DESTINATION . COMPONENT library
+          ARCHIVE DESTINATION . COMPONENT library)
+else()
+  set(pixdim_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/pixdim)
+  install(TARGETS pixdim_shared pixdim_static EXPORT pixdim-targets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
+                  NAMELINK_COMPONENT library
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
+  install(EXPORT pixdim-targets NAMESPACE pixdim::
+          DESTINATION ${pixdim_cmake_dir} COMPONENT library)
+  include(CMakePackageConfigHelpers)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/pixdim-config.cmake.in
+    ${PIXDIM_GENERATED_DIR}/pixdim-config.cmake
+    INSTALL_DESTINATION ${pixdim_cmake_dir})
+  # The library's interface changes compatibly within a major version.
+  write_basic_package_version_file(${PIXDIM_GENERATED_DIR}/pixdim-config-version.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PIXDIM_GENERATED_DIR}/pixdim-config.cmake
+                ${PIXDIM_GENERATED_DIR}/pixdim-config-version.cmake
+          DESTINATION ${pixdim_cmake_dir} COMPONENT library)
+  file(RELATIVE_PATH PIXDIM_PC_PREFIX_FROM_PCFILEDIR
+       /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  string(REGEX REPLACE "/$" "" PIXDIM_PC_PREFIX_FROM_PCFILEDIR
+         "${PIXDIM_PC_PREFIX_FROM_PCFILEDIR}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/pixdim.pc.in
+                 ${PIXDIM_GENERATED_DIR}/pixdim.pc @ONLY)
+  install(FILES ${PIXDIM_GENERATED_DIR}/pixdim.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT library)
+endif()
+
 # ---- Packages ------------------------------------------------------------
 
 set(CPACK_PACKAGE_NAME pixdim)
@@ -168,6 +208,8 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
+  # The Debian package is the program's: the library's component stays out.
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};pixdim;Unspecified;/")
   # The package installs under /usr with its configuration file in /etc,
   # whatever prefix the build tree was configured with.
   set(CPACK_SET_DESTDIR ON)

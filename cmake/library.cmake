@@ -2,6 +2,8 @@
 # shared (libpixdim.so.1, pixdim.dll with its import library) and static
 # (libpixdim.a), from the same inspection objects as the program.
 
+include(GNUInstallDirs)  # the installed include folder of the targets
+
 set(PIXDIM_LIBRARY_SOVERSION 1)
 
 add_library(pixdim_library_objects OBJECT

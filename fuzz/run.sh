@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 need_packages cmake make python3 clang libclang-rt-14-dev
 
-targets=(inspect_jpeg exif check config option wildcard paths)
+targets=(inspect_jpeg exif check config option wildcard paths lib)
 build=build-fuzz
 out=$build/fuzz
 corpus_folder=${PIXDIM_CORPUS:-$PWD/../shared/corpus}
@@ -34,6 +34,8 @@ else
   echo "note: $corpus_folder is absent; the JPEG seeds come from the fixtures alone"
 fi
 "$out/fuzz_make_seeds" "$out/seeds" "${jpegs[@]}"
+# The library reads what the scanner reads: the same JPEG headers.
+ln -sfn inspect_jpeg "$out/seeds/lib"
 
 failed=0
 # What was once found must keep passing: every target replays its folder

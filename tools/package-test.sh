@@ -8,7 +8,9 @@
 # - the manual page renders without warnings and lists the options of the
 #   help screen, with its wording;
 # - the Windows zip holds pixdim.exe, pixdim.cfg and a README in code page
-#   932 with CR LF line ends; the Debian package's pixdim.cfg is UTF-8.
+#   932 with CR LF line ends; the Debian package's pixdim.cfg is UTF-8;
+# - the zip's C library (pixdim.dll, its import library and the header)
+#   exports the interface alone and builds a C client that runs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # dpkg looks for ldconfig and start-stop-daemon on PATH, and they live in
@@ -18,7 +20,10 @@ case ":$PATH:" in
   *) export PATH=$PATH:/usr/sbin:/sbin ;;
 esac
 source tools/packages.sh
-need_packages man-db groff-base lintian
+source tools/windows.sh
+# shellcheck disable=SC2086
+need_packages man-db groff-base lintian $windows_test_packages
+prepare_wine
 
 source_dir=$PWD
 scratch=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/pixdim-package.XXXXXX")" && pwd -P)
@@ -274,8 +279,9 @@ expect manual_uses_help_wording "" "$missing"
 echo "== Windows zip"
 top=pixdim-${version}-win64
 expect zip_contents "$(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" \
-  "$top/pixdim.cfg" "$top/pixdim.exe")" \
-  "$(cmake -E tar tf "$zip" | LC_ALL=C sort)"
+  "$top/include/pixdim/pixdim.h" "$top/libpixdim.dll.a" "$top/pixdim.cfg" \
+  "$top/pixdim.dll" "$top/pixdim.exe")" \
+  "$(cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)"
 mkdir "$scratch/zip"
 (cd "$scratch/zip" && cmake -E tar xf "$source_dir/$zip")
 folder=$scratch/zip/$top
@@ -294,6 +300,33 @@ expect zip_readme_text \
 expect_ok zip_config_is_cp932_crlf is_cp932_crlf "$folder/pixdim.cfg"
 expect_ok zip_config_matches_linux_config \
   cmp <(tr -d '\r' <"$folder/pixdim.cfg" | iconv -f CP932 -t UTF-8) "$pristine"
+
+# The library in the zip: the header's functions and no others leave the
+# DLL, which needs no MinGW runtime; a C client built from the zip alone,
+# as its README says, runs under Wine on the samples.
+expect zip_dll_exports "pixdim_check_key pixdim_error_key pixdim_inspect pixdim_inspect_file pixdim_version" \
+  "$(x86_64-w64-mingw32-objdump -p "$folder/pixdim.dll" |
+     awk '/\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
+          table && /^\t\[/ { print $NF; next } table { exit }' | tr '\n' ' ' | sed 's/ $//')"
+expect zip_dll_imports "KERNEL32.dll msvcrt.dll" \
+  "$(x86_64-w64-mingw32-objdump -p "$folder/pixdim.dll" |
+     awk '/DLL Name:/ { print $3 }' | sort | tr '\n' ' ' | sed 's/ $//')"
+client=$scratch/zip-client
+mkdir -p "$client"
+cp samples/*.jpg "$folder/pixdim.dll" "$client/"
+cp samples/hopper.jpg "$client/写真.jpg"
+if (cd "$folder" && x86_64-w64-mingw32-gcc-posix -std=c99 -pedantic -Wall -Werror \
+      "$source_dir/tests/lib/c_client.c" -I include -L . -lpixdim \
+      -o "$client/c_client.exe") >"$scratch/zip-client.log" 2>&1; then
+  (cd "$client" && PIXDIM_WINEPREFIX=${PIXDIM_WINEPREFIX:-$HOME/.wine-pixdim} \
+     "$source_dir/tools/wine-run.sh" ./c_client.exe "$version" \
+     arithmetic_12bit_gray.jpg exif-200dpcm.jpg hopper.jpg lossless_rgb.jpg \
+     progressive_cmyk.jpg testorig.jpg) >>"$scratch/zip-client.log" 2>&1 &&
+    pass zip_library_c_client ||
+    fail zip_library_c_client "$(cat "$scratch/zip-client.log")"
+else
+  fail zip_library_builds_c_client "$(cat "$scratch/zip-client.log")"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

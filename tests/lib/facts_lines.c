@@ -76,6 +76,12 @@ static void put_facts(const char *name, const pixdim_facts *facts) {
   put_text_or_null(pixdim_error_key(facts->error));
   fputs(",\"message\":", stdout);
   put_text_or_null(facts->message);
+  fputs(",\"check\":", stdout);
+  put_text_or_null(pixdim_check_key(facts->check));
+  fputs(",\"check_offset\":", stdout);
+  put_integer(facts->check_offset, facts->check_offset < 0);
+  fputs(",\"trailing_bytes\":", stdout);
+  put_integer(facts->trailing_bytes, facts->trailing_bytes < 0);
   fputs("}\n", stdout);
 }
 

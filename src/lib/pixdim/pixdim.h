@@ -93,13 +93,20 @@ typedef struct pixdim_facts {
 
 /* The facts of a file whose first `length` bytes are at `data`, as far as
  * they hold its header.  `file_size` is the whole file's length, or -1
- * when it is unknown (then there is no ratio and `bytes` is null).
- * Returns facts->error (PIXDIM_OK or an error kind), or PIXDIM_NEED_MORE
- * where the header goes on past `length` bytes and the file (as far as
- * `file_size` tells) goes on too: then *bytes_needed, when bytes_needed is
- * not NULL, is the count of leading bytes it needs at least, always more
- * than `length`, and a call with that many bytes gets further.  `data` may
- * be NULL when `length` is 0.  Reads nothing beyond the buffer. */
+ * when it is unknown (then there is no ratio and `bytes` is null, and the
+ * buffer may be the start of a longer file); a `file_size` below `length`
+ * ends the file there.  Returns facts->error (PIXDIM_OK or an error kind),
+ * or PIXDIM_NEED_MORE where the header goes on past `length` bytes and
+ * the file (as far as `file_size` tells) goes on too: then *bytes_needed,
+ * when bytes_needed is not NULL, is the count of leading bytes it needs at
+ * least, always more than `length` and never more than `file_size`, and a
+ * call with that many bytes (or more) gets further.  It is one past the
+ * first byte the walk missed, so while the walk searches for a marker it
+ * grows by one: a caller with ranged reads reads in blocks.  With
+ * PIXDIM_NEED_MORE the record holds only `bytes`.  `data` may be NULL when
+ * `length` is 0.  Reads nothing beyond the buffer and takes no memory,
+ * except what the system's converter (iconv on POSIX) takes for a format
+ * identifier beyond ASCII. */
 PIXDIM_API int pixdim_inspect(const void *data, size_t length,
                               long long file_size, pixdim_facts *facts,
                               size_t *bytes_needed);
