@@ -107,8 +107,8 @@ else
   kanji_files=(kanji/*.jpg)
   # Every allocation there refused, and the first three alone: what a
   # worker would do next (write a message, end the run) then succeeds.
-  # Records are built on the threads that read, where they can be: there
-  # the allocations are the workers' own.
+  # A worker's one allocation is a file's source: refused, the file is
+  # the calling thread's.
   for output in /V=a --json; do
     for refusals in "" 3; do
       for jobs in 1 8; do
