@@ -137,14 +137,20 @@ def _entry_url(filesystem, name):
     return name if "://" in name else filesystem.unstrip_protocol(name)
 
 
+# What list_url gives for a folder URL that names nothing.
+MISSING = "missing"
+
+
 def list_url(url):
-    """list_local for a folder URL.  A listing has no identity: a folder
-    that lists the same names as one of its ancestors is taken for a link
-    to it."""
+    """list_local for a folder URL, or MISSING.  A listing has no
+    identity: a folder that lists the same names as one of its ancestors
+    is taken for a link to it."""
     protocol = url.split("://", 1)[0]
     filesystem, path = filesystem_of(url)
     try:
         entries = filesystem.ls(path, detail=True)
+    except FileNotFoundError:
+        return MISSING
     except Exception:  # a server's refusal comes as any kind of error
         return None
     kept = []
@@ -216,6 +222,11 @@ def expand(folder):
     as Folders, or the folder as an UnreadableFolder; nothing for a folder
     that repeats an ancestor."""
     listed = listing(folder.path)
+    if listed is MISSING:
+        # A URL named on the command line is a file where it is no folder
+        # (its record says it is missing); one that a listing named is a
+        # folder that cannot be read.
+        return [folder.path] if not folder.ancestry else [UnreadableFolder(folder.path)]
     if listed is None:
         return [UnreadableFolder(folder.path)]
     entries, identity = listed
@@ -256,14 +267,19 @@ def units_of_arguments(paths):
 def _url_record_line(url):
     filesystem, path = filesystem_of(url)
     try:
-        stream = filesystem.open(path, "rb", cache_type="none")
+        # The length first (HTTP: one HEAD request), which the file then
+        # takes as given; an empty file is opened as no stream of bytes.
+        size = filesystem.info(path).get("size")
+        size = size if isinstance(size, int) and size >= 0 else None
+        stream = filesystem.open(path, "rb", cache_type="none",
+                                 **({"size": size} if size else {}))
     except FileNotFoundError:
         return _pixdim.error_record_line(url, "missing")
     except Exception:
         return _pixdim.error_record_line(url, "inaccessible")
     try:
         with stream:
-            return _pixdim.stream_record_line(url, stream)
+            return _pixdim.stream_record_line(url, stream, size)
     except Exception:
         return _pixdim.error_record_line(url, "inaccessible")
 
