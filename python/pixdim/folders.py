@@ -18,7 +18,6 @@ text's bytes, then by the stored bytes.
 """
 
 import concurrent.futures
-import locale
 import os
 import urllib.parse
 
@@ -58,29 +57,9 @@ def has_jpeg_extension(name):
     return dot >= 0 and name[dot + 1:].lower() in JPEG_EXTENSIONS
 
 
-def _native_codeset():
-    codeset = locale.nl_langinfo(locale.CODESET)
-    if not codeset or codeset == "ANSI_X3.4-1968":
-        return "utf-8"  # the C and POSIX locales
-    return codeset
-
-
-_CODE_PAGE_932 = {"shift_jis", "shift-jis", "sjis", "cp932", "windows-31j",
-                  "ms_kanji"}
-
-
-def program_text(name, codeset=None):
-    """The code page 932 text of a stored name."""
-    if name.isascii():
-        return name
-    codeset = codeset or _native_codeset()
-    if codeset.lower() in _CODE_PAGE_932:
-        return name
-    try:
-        text = name.decode(codeset, "surrogateescape")
-    except LookupError:
-        return name  # no way to convert: the bytes as they are
-    return text.encode("cp932", "replace")
+def program_text(name):
+    """The code page 932 text of a stored name (bytes)."""
+    return name if name.isascii() else _pixdim.program_text(name)
 
 
 def order_key(name):

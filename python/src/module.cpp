@@ -16,6 +16,7 @@
 #include <pixdim/pixdim.h>
 
 #include "parallel.h"
+#include "program_text.h"
 #include "records.h"
 
 namespace {
@@ -550,6 +551,19 @@ PyObject* errorRecordLine(PyObject*, PyObject* args, PyObject* kwargs) {
   return recordBytes(line);
 }
 
+PyObject* programTextFunction(PyObject*, PyObject* argument) {
+  if (!PyBytes_Check(argument)) {
+    PyErr_Format(PyExc_TypeError, "name must be bytes, not %.100s",
+                 Py_TYPE(argument)->tp_name);
+    return nullptr;
+  }
+  std::string text;
+  if (!programText(PyBytes_AS_STRING(argument),
+                   static_cast<size_t>(PyBytes_GET_SIZE(argument)), &text))
+    return PyErr_NoMemory();
+  return recordBytes(text);
+}
+
 PyObject* version(PyObject*, PyObject*) {
   return PyUnicode_FromString(pixdim_version());
 }
@@ -593,6 +607,11 @@ PyMethodDef methods[] = {
      "error_record_line(name, error) -> bytes\n\n"
      "The --json record line of a name that gave no file: `error` is\n"
      "\"missing\" or \"inaccessible\"."},
+    {"program_text", programTextFunction, METH_O,
+     "program_text(name) -> bytes\n\n"
+     "The code page 932 text by which the program orders a stored name:\n"
+     "the locale's characters converted, each one code page 932 lacks and\n"
+     "each byte that is no character as \"?\"."},
     {"version", version, METH_NOARGS,
      "version() -> str\n\nThe library's version, \"MAJOR.MINOR\"."},
     {nullptr, nullptr, 0, nullptr}};

@@ -16,7 +16,9 @@ import support
 def make_tree(root):
     """A photo library with hidden entries, other kinds of files, links,
     names that sort differently in bytes and in the program's order, names
-    beyond ASCII, and enough folders to be handed out to several workers."""
+    beyond ASCII (two that are one text in code page 932, one that iconv
+    converts and Python's codec does not), and enough folders to be handed
+    out to several workers."""
     photo = support.fixture_bytes("photo1.jpg")
     contents = [support.fixture_bytes(name) for name in
                 ("camera_exif.jpg", "photo1.jpg", "not_jpeg.jpg", "empty.jpg",
@@ -28,7 +30,8 @@ def make_tree(root):
         "lib/2024/Z.MPO", "lib/2024/x.Jfif", "lib/2024/y.JPS", "lib/2024/z.jfi",
         "lib/2024/w.jif", "lib/2024/v.jpe", "lib/d.jpg/inside.jpe",
         "lib/旅行/富士山.JPG", "lib/旅行/😀.jpg", "lib/旅行/ａ全角.jpg",
-        "lib/旅行/.secret/y.jpg", "lib/_under.jpg", "lib/-dash.jpg",
+        "lib/旅行/.secret/y.jpg", "lib/旅行/波〜線.jpg", "lib/旅行/波～線.jpg",
+        "lib/旅行/a—b.jpg", "lib/旅行/a@b.jpg", "lib/_under.jpg", "lib/-dash.jpg",
         "lib/[x].jpg", "lib/~tilde.jpg", "lib/10.jpg", "lib/9.jpg",
         "lib/Zebra.jpg", "lib/zebra.jpg.txt", "lib/a b.jpg", 'lib/q"uote.jpg',
         "lib/back\\slash.jpg", "lib/.jpg", "lib/noext", "lib/trail.",
