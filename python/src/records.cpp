@@ -238,8 +238,9 @@ pixdim_facts errorFacts(int error) {
   facts.display_width = facts.display_height = -1;
   facts.check_offset = facts.trailing_bytes = -1;
   facts.error = error;
-  // The report's words for the kinds that no inspection gives (UTF-8).
-  if (error == PIXDIM_MISSING) facts.message = "存在せず";
-  if (error == PIXDIM_INACCESSIBLE) facts.message = "アクセス不能";
+  // The report's words for the kinds that no inspection gives, in UTF-8
+  // as the library gives its texts.
+  if (error == PIXDIM_MISSING) facts.message = u8"存在せず";
+  if (error == PIXDIM_INACCESSIBLE) facts.message = u8"アクセス不能";
   return facts;
 }
