@@ -3,9 +3,10 @@
 Every function gives the facts as a dict with the keys and values of one
 record of ``pixdim --json``: "file" (the path functions only), "bytes",
 "width", "height", "bits", "density" (a dict of "x", "y" and "unit", or
-None), "ratio", "sof", "process", "format", "version", "error" and
-"message", in this order, and "file_bytes" last for a name that is not
-UTF-8.  A file's content never raises: a file that is no JPEG file, or
+None), "ratio", "sof", "process", "format", "version", "error",
+"message", "check", "check_offset" and "trailing_bytes" (None: these read
+the header alone, as --json does without --check), in this order, and
+"file_bytes" last for a name that is not UTF-8.  A file's content never raises: a file that is no JPEG file, or
 whose header is cut short, gives the record's "error".
 
     inspect(data, file_size=None)     a header in memory

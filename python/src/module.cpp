@@ -26,12 +26,13 @@ namespace {
 enum Key {
   fileKey, bytesKey, widthKey, heightKey, bitsKey, densityKey, ratioKey,
   sofKey, processKey, formatKey, versionKey, errorKey, messageKey,
-  fileBytesKey, xKey, yKey, unitKey, keyCount
+  checkKey, checkOffsetKey, trailingBytesKey, fileBytesKey, xKey, yKey,
+  unitKey, keyCount
 };
 const char* const keyTexts[keyCount] = {
     "file", "bytes", "width", "height", "bits", "density", "ratio", "sof",
-    "process", "format", "version", "error", "message", "file_bytes",
-    "x", "y", "unit"};
+    "process", "format", "version", "error", "message", "check",
+    "check_offset", "trailing_bytes", "file_bytes", "x", "y", "unit"};
 PyObject* keys[keyCount];
 
 bool makeKeys() {
@@ -102,7 +103,10 @@ PyObject* factsDict(const pixdim_facts& facts, const char* name,
       put(dict, formatKey, textOrNone(facts.format)) &&
       put(dict, versionKey, textOrNone(facts.version)) &&
       put(dict, errorKey, textOrNone(pixdim_error_key(facts.error))) &&
-      put(dict, messageKey, textOrNone(facts.message));
+      put(dict, messageKey, textOrNone(facts.message)) &&
+      put(dict, checkKey, textOrNone(pixdim_check_key(facts.check))) &&
+      put(dict, checkOffsetKey, integerOrNone(facts.check_offset)) &&
+      put(dict, trailingBytesKey, integerOrNone(facts.trailing_bytes));
   if (made && name != nullptr && !isUtf8(name, nameLength)) {
     std::string hex = hexOf(name, nameLength);
     made = put(dict, fileBytesKey,

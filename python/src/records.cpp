@@ -222,6 +222,12 @@ void appendRecordLine(std::string* out, const char* name, size_t nameLength,
   appendText(out, pixdim_error_key(facts.error));
   appendNextKey(out, "message");
   appendText(out, facts.message);
+  appendNextKey(out, "check");
+  appendText(out, pixdim_check_key(facts.check));
+  appendNextKey(out, "check_offset");
+  appendInteger(out, facts.check_offset, facts.check_offset >= 0);
+  appendNextKey(out, "trailing_bytes");
+  appendInteger(out, facts.trailing_bytes, facts.trailing_bytes >= 0);
   if (name != nullptr && !isUtf8(name, nameLength)) {
     out->append(",\"file_bytes\":\"");
     out->append(hexOf(name, nameLength));
