@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -163,8 +164,16 @@ int streamIndex(OutputStream stream) {
 }  // namespace
 
 void startBoundary() {
-  setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
+  // Loading a locale reads several files; the plain ones are known by
+  // name, and a UTF-8 text is decoded without the C library.
+  const char* codeset = "UTF-8";
+  const char* (*environment)(const char*) = [](const char* name) -> const char* {
+    return getenv(name);
+  };
+  if (!isKnownUtf8Locale(characterLocaleName(environment))) {
+    setlocale(LC_CTYPE, "");
+    codeset = nl_langinfo(CODESET);
+  }
   if (codeset == nullptr || *codeset == '\0' ||
       strcmp(codeset, "ANSI_X3.4-1968") == 0)
     codeset = "UTF-8";  // the C and POSIX locales

@@ -275,3 +275,25 @@ int32_t fileAttributesWith(const char* path, PathStyle style,
     return attributes;
   return shareRootAttributes(path, query);
 }
+
+bool nextSearchDirectory(const char** list, std::string* directory) {
+  const char* at = *list;
+  if (at == nullptr || *at == '\0') return false;
+  const char* end = strchr(at, ':');
+  directory->assign(at, end ? static_cast<size_t>(end - at) : strlen(at));
+  if (directory->empty()) *directory = ".";
+  *list = end ? end + 1 : nullptr;
+  return true;
+}
+
+bool absoluteArgumentNamesPath(const char* argument,
+                               RootDirectoryQuery isRootDirectory,
+                               ExistenceQuery exists) {
+  if (argument[0] != '/') return false;
+  const char* secondSlash = strchr(argument + 1, '/');
+  if (secondSlash != nullptr && secondSlash != argument + 1 &&
+      isRootDirectory(std::string(
+          argument, static_cast<size_t>(secondSlash - argument))))
+    return true;
+  return exists(argument);
+}

@@ -4,6 +4,7 @@
 #include "text/unicode.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "text/shift_jis.h"
 
@@ -163,4 +164,18 @@ int32_t columnsOfName(const NativeChar* stored, size_t storedLength,
     next += length == 0 ? 1 : length;
   }
   return columns;
+}
+
+const char* characterLocaleName(const char* (*lookup)(const char* name)) {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = lookup(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+bool isKnownUtf8Locale(const char* name) {
+  for (const char* known : {"C", "POSIX", "C.UTF-8", "C.utf8"})
+    if (strcmp(name, known) == 0) return true;
+  return false;
 }

@@ -67,4 +67,13 @@ int32_t columnsOfName(const NativeChar* stored, size_t storedLength,
                       const char* text, size_t textLength,
                       StoredDecoder decode);
 
+// The name of the locale that sets the character encoding, as the
+// environment gives it (`lookup` is getenv): LC_ALL, else LC_CTYPE, else
+// LANG, the first that is set and not empty; "C" when none is.
+const char* characterLocaleName(const char* (*lookup)(const char* name));
+
+// True for the locales whose encoding is UTF-8 by their name alone: C and
+// POSIX (read as UTF-8, as their ASCII is), C.UTF-8 and C.utf8.
+bool isKnownUtf8Locale(const char* name);
+
 #endif  // PIXDIM_TEXT_UNICODE_H_

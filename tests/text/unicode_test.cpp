@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,45 @@ TEST(NameColumns, CodePage932WidthsAndTheTableForWhatItLacks) {
     EXPECT_EQ(c.columns, columnsOfName(stored.data(), stored.size(),
                                        c.text.data(), c.text.size(),
                                        decodeStored));
+  }
+}
+
+// An environment of three variables for the locale's name.
+const char* fakeAll = nullptr;
+const char* fakeCharacters = nullptr;
+const char* fakeLang = nullptr;
+const char* fakeEnvironment(const char* name) {
+  if (strcmp(name, "LC_ALL") == 0) return fakeAll;
+  if (strcmp(name, "LC_CTYPE") == 0) return fakeCharacters;
+  if (strcmp(name, "LANG") == 0) return fakeLang;
+  return nullptr;
+}
+
+TEST(LocaleName, TheFirstSetOfTheThreeAndPlainOnesKnownByName) {
+  struct Case {
+    const char* all;
+    const char* characters;
+    const char* lang;
+    const char* name;
+    bool knownUtf8;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "C", true},
+      {"", "", "", "C", true},
+      {nullptr, nullptr, "C.UTF-8", "C.UTF-8", true},
+      {nullptr, nullptr, "POSIX", "POSIX", true},
+      {nullptr, "C.utf8", "ja_JP.SJIS", "C.utf8", true},
+      {"ja_JP.eucJP", "C", "C", "ja_JP.eucJP", false},
+      {"", "", "en_US.UTF-8", "en_US.UTF-8", false},  // loaded to be sure
+      {nullptr, nullptr, "ja_JP.SJIS", "ja_JP.SJIS", false},
+  };
+  for (const Case& c : cases) {
+    fakeAll = c.all;
+    fakeCharacters = c.characters;
+    fakeLang = c.lang;
+    const char* name = characterLocaleName(fakeEnvironment);
+    EXPECT_STREQ(c.name, name);
+    EXPECT_EQ(c.knownUtf8, isKnownUtf8Locale(name)) << name;
   }
 }
 
