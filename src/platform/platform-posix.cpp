@@ -300,14 +300,7 @@ const char* storedEnvironmentValue(const char* name) { return getenv(name); }
 namespace {
 
 const char* nativeEnvironmentValue(const char* name) {
-  if (const char* exact = getenv(name)) return exact;
-  size_t length = strlen(name);
-  for (char** entry = environ; entry != nullptr && *entry != nullptr;
-       ++entry) {
-    if (strncasecmp(*entry, name, length) == 0 && (*entry)[length] == '=')
-      return *entry + length + 1;
-  }
-  return nullptr;
+  return environmentEntryValue(environ, name);
 }
 
 }  // namespace

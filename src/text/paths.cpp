@@ -297,3 +297,25 @@ bool absoluteArgumentNamesPath(const char* argument,
     return true;
   return exists(argument);
 }
+
+const char* environmentEntryValue(const char* const* entries, const char* name) {
+  size_t length = strlen(name);
+  const char* folded = nullptr;
+  for (const char* const* entry = entries; entry != nullptr && *entry != nullptr;
+       ++entry) {
+    const char* at = *entry;
+    bool exact = true;
+    size_t index = 0;
+    for (; index < length && at[index] != '\0'; ++index) {
+      if (at[index] == name[index]) continue;
+      if (asciiLowerCase(static_cast<unsigned char>(at[index])) !=
+          asciiLowerCase(static_cast<unsigned char>(name[index])))
+        break;
+      exact = false;
+    }
+    if (index < length || at[index] != '=') continue;
+    if (exact) return at + length + 1;
+    if (folded == nullptr) folded = at + length + 1;
+  }
+  return folded;
+}

@@ -163,4 +163,9 @@ bool absoluteArgumentNamesPath(const char* argument,
                                RootDirectoryQuery isRootDirectory,
                                ExistenceQuery exists);
 
+// The value of `name` among environment entries ("NAME=value", the list
+// ending in null): an entry of exactly that name first, else the first
+// whose name differs from it in ASCII letter case alone; null for none.
+const char* environmentEntryValue(const char* const* entries, const char* name);
+
 #endif  // PIXDIM_TEXT_TEXT_H_

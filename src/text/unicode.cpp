@@ -179,3 +179,40 @@ bool isKnownUtf8Locale(const char* name) {
     if (strcmp(name, known) == 0) return true;
   return false;
 }
+
+bool isAscii(const char* text, size_t length) {
+  // Every line of output is tested, so eight bytes are tested at a time.
+  size_t index = 0;
+  for (; index + 8 <= length; index += 8) {
+    uint64_t word;
+    memcpy(&word, text + index, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) return false;
+  }
+  for (; index < length; ++index)
+    if (static_cast<unsigned char>(text[index]) >= 0x80) return false;
+  return true;
+}
+
+namespace {
+
+bool sameLettersAside(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (asciiLowerCase(static_cast<unsigned char>(*a)) !=
+        asciiLowerCase(static_cast<unsigned char>(*b)))
+      return false;
+    if (*a == '\0') return true;
+  }
+}
+
+}  // namespace
+
+bool speaksCodePage932(const char* codeset) {
+  for (const char* name : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932",
+                           "WINDOWS-31J", "MS_KANJI"})
+    if (sameLettersAside(codeset, name)) return true;
+  return false;
+}
+
+bool isUtf8Codeset(const char* codeset) {
+  return sameLettersAside(codeset, "UTF-8") || sameLettersAside(codeset, "UTF8");
+}

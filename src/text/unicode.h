@@ -76,4 +76,13 @@ const char* characterLocaleName(const char* (*lookup)(const char* name));
 // POSIX (read as UTF-8, as their ASCII is), C.UTF-8 and C.utf8.
 bool isKnownUtf8Locale(const char* name);
 
+// True when every byte is below 0x80: the same text in every encoding the
+// program meets.
+bool isAscii(const char* text, size_t length);
+
+// Whether an encoding's name (as nl_langinfo gives it) is code page 932
+// under one of its names, and whether it is UTF-8; letter case aside.
+bool speaksCodePage932(const char* codeset);
+bool isUtf8Codeset(const char* codeset);
+
 #endif  // PIXDIM_TEXT_UNICODE_H_

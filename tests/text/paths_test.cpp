@@ -485,4 +485,27 @@ TEST(AbsoluteArguments, PathsAndOptionsApart) {
   }
 }
 
+TEST(EnvironmentEntries, AnExactNameFirstThenLetterCaseAside) {
+  const char* const entries[] = {"Path=/folded", "HOME=/root", "PATH=/exact",
+                                 "PA", "PATHX=/longer", "photo=", nullptr};
+  struct Case {
+    const char* name;
+    const char* value;  // null: none
+  };
+  const Case cases[] = {
+      {"PATH", "/exact"},   {"path", "/folded"}, {"Path", "/folded"},
+      {"home", "/root"},    {"PATHX", "/longer"}, {"PAT", nullptr},
+      {"PHOTO", ""},        {"missing", nullptr}, {"PA", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* value = environmentEntryValue(entries, c.name);
+    if (c.value == nullptr)
+      EXPECT_EQ(nullptr, value);
+    else
+      EXPECT_STREQ(c.value, value);
+  }
+  EXPECT_EQ(nullptr, environmentEntryValue(nullptr, "PATH"));
+}
+
 }  // namespace

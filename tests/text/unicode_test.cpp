@@ -273,4 +273,25 @@ TEST(LocaleName, TheFirstSetOfTheThreeAndPlainOnesKnownByName) {
   }
 }
 
+TEST(Encodings, AsciiAndTheNamesOfCodePage932AndUtf8) {
+  EXPECT_TRUE(isAscii("", 0));
+  EXPECT_TRUE(isAscii("plain text of 17", 16));
+  std::string longer(40, 'a');
+  EXPECT_TRUE(isAscii(longer.data(), longer.size()));
+  for (size_t at : {0, 7, 8, 15, 39}) {
+    std::string text = longer;
+    text[at] = '\x80';
+    EXPECT_FALSE(isAscii(text.data(), text.size())) << at;
+  }
+  for (const char* name : {"SHIFT_JIS", "Shift_JIS", "sjis", "CP932", "cp932",
+                           "WINDOWS-31J", "MS_KANJI", "SHIFT-JIS"})
+    EXPECT_TRUE(speaksCodePage932(name)) << name;
+  for (const char* name : {"EUC-JP", "UTF-8", "CP9320", "SJIS ", ""})
+    EXPECT_FALSE(speaksCodePage932(name)) << name;
+  for (const char* name : {"UTF-8", "utf-8", "UTF8", "utf8"})
+    EXPECT_TRUE(isUtf8Codeset(name)) << name;
+  for (const char* name : {"UTF-16", "UTF-8 ", "ANSI_X3.4-1968", ""})
+    EXPECT_FALSE(isUtf8Codeset(name)) << name;
+}
+
 }  // namespace
