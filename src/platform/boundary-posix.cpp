@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -47,18 +48,6 @@ Boundary boundary;
 // whether the boundary converts at all is settled then.
 bool passesThrough();
 
-bool speaksCodePage932(const char* codeset) {
-  static const char* const names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS",
-                                      "CP932",     "WINDOWS-31J", "MS_KANJI"};
-  for (const char* name : names)
-    if (strcasecmp(codeset, name) == 0) return true;
-  return false;
-}
-
-bool isUtf8Codeset(const char* codeset) {
-  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
-}
-
 Direction openDirection(const char* to, const char* from) {
   Direction direction;
   direction.convert = iconv_open(to, from);
@@ -85,19 +74,6 @@ size_t characterLength(iconv_t decode, const char* at, size_t left) {
       return length;
   }
   return 0;
-}
-
-// Every line of output is tested, so eight bytes are tested at a time.
-bool isAscii(const char* text, size_t length) {
-  size_t index = 0;
-  for (; index + 8 <= length; index += 8) {
-    uint64_t word;
-    memcpy(&word, text + index, sizeof word);
-    if ((word & 0x8080808080808080u) != 0) return false;
-  }
-  for (; index < length; ++index)
-    if (static_cast<unsigned char>(text[index]) >= 0x80) return false;
-  return true;
 }
 
 // One call of iconv through a buffer, whose output is appended to *result
@@ -163,8 +139,16 @@ int streamIndex(OutputStream stream) {
 }  // namespace
 
 void startBoundary() {
-  setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
+  // Loading a locale reads several files; the plain ones are known by
+  // name, and a UTF-8 text is decoded without the C library.
+  const char* codeset = "UTF-8";
+  const char* (*environment)(const char*) = [](const char* name) -> const char* {
+    return getenv(name);
+  };
+  if (!isKnownUtf8Locale(characterLocaleName(environment))) {
+    setlocale(LC_CTYPE, "");
+    codeset = nl_langinfo(CODESET);
+  }
   if (codeset == nullptr || *codeset == '\0' ||
       strcmp(codeset, "ANSI_X3.4-1968") == 0)
     codeset = "UTF-8";  // the C and POSIX locales

@@ -22,6 +22,8 @@
 #include "platform/platform.h"
 #include "io/reader.h"
 #include "text/shift_jis.h"
+#include "text/text.h"
+#include "text/unicode.h"
 
 extern char** environ;
 
@@ -207,15 +209,10 @@ std::string resolvedPath(const char* path) {
 // The first executable file named `bareName` in the directories of the
 // command search path, or the empty string.
 std::string onCommandPath(const std::string& bareName) {
-  const char* path = getenv("PATH");
-  while (path != nullptr && *path != '\0') {
-    const char* end = strchr(path, ':');
-    std::string directory(path, end ? static_cast<size_t>(end - path)
-                                    : strlen(path));
-    if (directory.empty()) directory = ".";
+  const char* list = getenv("PATH");
+  for (std::string directory; nextSearchDirectory(&list, &directory);) {
     std::string candidate = directory + "/" + bareName;
     if (isExecutableFile(candidate)) return candidate;
-    path = end ? end + 1 : nullptr;
   }
   return "";
 }
@@ -230,11 +227,20 @@ std::string programFromStartName() {
   return found.empty() ? found : resolvedPath(found.c_str());
 }
 
+// Linux names the program's file in /proc, already resolved: one
+// readlink, where realpath would resolve it again component by component.
+std::string procSelfExe() {
+  char link[4096];
+  ssize_t length = readlink("/proc/self/exe", link, sizeof link);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return "";
+  return std::string(link, static_cast<size_t>(length));
+}
+
 // The program file does not change while it runs, and start-up asks for
-// it more than once: it is resolved once.  Linux names it in /proc.
+// it more than once: it is found once.
 const std::string& nativeRunningProgram() {
   static const std::string native = [] {
-    std::string resolved = resolvedPath("/proc/self/exe");
+    std::string resolved = procSelfExe();
     return resolved.empty() ? programFromStartName() : resolved;
   }();
   return native;
@@ -273,10 +279,15 @@ bool searchProgramPath(const std::string& bareName, StoredPath* path) {
     return false;
   // The directory of the running program first, then the current
   // directory, then the command search path.
-  std::string candidate = nativeRunningProgram();
-  if (!candidate.empty()) {
-    candidate.erase(candidate.rfind('/') + 1);
-    candidate += bareName;
+  const std::string& running = nativeRunningProgram();
+  if (!running.empty()) {
+    std::string candidate = running.substr(0, running.rfind('/') + 1) + bareName;
+    // The running program's own file needs no query: it is there, and
+    // its path is resolved.
+    if (candidate == running) {
+      *path = storedPathOf(running);
+      return true;
+    }
     if (isExecutableFile(candidate)) return absolutePath(candidate, path);
   }
   if (isExecutableFile(bareName)) return absolutePath(bareName, path);
@@ -289,14 +300,7 @@ const char* storedEnvironmentValue(const char* name) { return getenv(name); }
 namespace {
 
 const char* nativeEnvironmentValue(const char* name) {
-  if (const char* exact = getenv(name)) return exact;
-  size_t length = strlen(name);
-  for (char** entry = environ; entry != nullptr && *entry != nullptr;
-       ++entry) {
-    if (strncasecmp(*entry, name, length) == 0 && (*entry)[length] == '=')
-      return *entry + length + 1;
-  }
-  return nullptr;
+  return environmentEntryValue(environ, name);
 }
 
 }  // namespace
@@ -340,19 +344,23 @@ bool isRootDirectory(const std::string& firstComponent) {
   return directory;
 }
 
+// Whether the path exists.  The program asks this of an argument more than
+// once (the settings and the wildcards both tell options from paths), so
+// the last answer is kept.
+bool pathExists(const char* path) {
+  static std::string lastPath;
+  static bool lastAnswer = false;
+  if (!lastPath.empty() && lastPath == path) return lastAnswer;
+  struct stat status;
+  lastAnswer = stat(path, &status) == 0;
+  lastPath = path;
+  return lastAnswer;
+}
+
 }  // namespace
 
 bool argumentNamesPath(const char* argument) {
-  if (argument[0] != '/') return false;
-  // The component test comes first: it is answered from what is known,
-  // where the test of the whole path would cost a query per argument.
-  const char* secondSlash = strchr(argument + 1, '/');
-  if (secondSlash != nullptr && secondSlash != argument + 1 &&
-      isRootDirectory(std::string(
-          argument, static_cast<size_t>(secondSlash - argument))))
-    return true;
-  struct stat status;
-  return stat(argument, &status) == 0;
+  return absoluteArgumentNamesPath(argument, isRootDirectory, pathExists);
 }
 
 // ---- Directory search -------------------------------------------------
@@ -400,8 +408,10 @@ const char* findFirstEntry(const char* pattern) {
             : std::string("./");
   search.namePattern = slash ? slash + 1 : pattern;
   if (search.namePattern.find_first_of("*?") == std::string::npos) {
+    // The running program's own file is there without asking.
     struct stat status;
-    if (search.namePattern.empty() || stat(pattern, &status) != 0)
+    if (search.namePattern.empty() ||
+        (pattern != nativeRunningProgram() && stat(pattern, &status) != 0))
       return nullptr;
     search.single = search.namePattern;
     search.singlePending = true;

@@ -137,11 +137,7 @@ void appendEscapedUtf8(std::string* out, const char* text, size_t count,
   }
 }
 
-bool isAscii(const char* text) {
-  for (; *text != '\0'; ++text)
-    if (static_cast<unsigned char>(*text) >= 0x80) return false;
-  return true;
-}
+bool isAsciiText(const char* text) { return isAscii(text, strlen(text)); }
 
 void appendHex(std::string* out, const std::string& bytes) {
   static const char hexDigits[] = "0123456789abcdef";
@@ -275,7 +271,7 @@ void setValues(Value* values, const FileRecord& record) {
 
 // Appends a text value escaped, a code page 932 one in UTF-8.
 void appendTextOf(std::string* out, const Value& value, Escaping escaping) {
-  if (value.kind == Value::programText && !isAscii(value.text)) {
+  if (value.kind == Value::programText && !isAsciiText(value.text)) {
     std::string utf8 = utf8FromProgramText(value.text);
     appendEscapedUtf8(out, utf8.data(), utf8.size(), escaping);
     return;
@@ -304,8 +300,8 @@ void appendJsonKey(std::string* out, const char* key) {
 }  // namespace
 
 bool recordNeedsConversion(const FileRecord& record) {
-  if (record.message != nullptr && !isAscii(record.message)) return true;
-  return record.error == RecordError::none && !isAscii(record.info.formatName);
+  if (record.message != nullptr && !isAsciiText(record.message)) return true;
+  return record.error == RecordError::none && !isAsciiText(record.info.formatName);
 }
 
 void appendJsonRecord(std::string* out, const FileRecord& record) {

@@ -275,3 +275,47 @@ int32_t fileAttributesWith(const char* path, PathStyle style,
     return attributes;
   return shareRootAttributes(path, query);
 }
+
+bool nextSearchDirectory(const char** list, std::string* directory) {
+  const char* at = *list;
+  if (at == nullptr || *at == '\0') return false;
+  const char* end = strchr(at, ':');
+  directory->assign(at, end ? static_cast<size_t>(end - at) : strlen(at));
+  if (directory->empty()) *directory = ".";
+  *list = end ? end + 1 : nullptr;
+  return true;
+}
+
+bool absoluteArgumentNamesPath(const char* argument,
+                               RootDirectoryQuery isRootDirectory,
+                               ExistenceQuery exists) {
+  if (argument[0] != '/') return false;
+  const char* secondSlash = strchr(argument + 1, '/');
+  if (secondSlash != nullptr && secondSlash != argument + 1 &&
+      isRootDirectory(std::string(
+          argument, static_cast<size_t>(secondSlash - argument))))
+    return true;
+  return exists(argument);
+}
+
+const char* environmentEntryValue(const char* const* entries, const char* name) {
+  size_t length = strlen(name);
+  const char* folded = nullptr;
+  for (const char* const* entry = entries; entry != nullptr && *entry != nullptr;
+       ++entry) {
+    const char* at = *entry;
+    bool exact = true;
+    size_t index = 0;
+    for (; index < length && at[index] != '\0'; ++index) {
+      if (at[index] == name[index]) continue;
+      if (asciiLowerCase(static_cast<unsigned char>(at[index])) !=
+          asciiLowerCase(static_cast<unsigned char>(name[index])))
+        break;
+      exact = false;
+    }
+    if (index < length || at[index] != '=') continue;
+    if (exact) return at + length + 1;
+    if (folded == nullptr) folded = at + length + 1;
+  }
+  return folded;
+}

@@ -144,4 +144,28 @@ using AttributeQuery = int32_t (*)(const char* path);
 int32_t fileAttributesWith(const char* path, PathStyle style,
                            AttributeQuery query);
 
+// ---- Commands and arguments (POSIX) -------------------------------------
+
+// The next directory of a command search path (PATH's ":"-separated list;
+// an empty entry is the current directory, "."), moving `*list` past it;
+// false at the end or for a null list.
+bool nextSearchDirectory(const char** list, std::string* directory);
+
+// Whether an argument that begins with "/" names a path rather than
+// options such as /p or /v+c: when its first component is an existing
+// directory of the root (so that a missing /tmp/a.jpg is still a file),
+// or when the whole path exists.  The component is asked first: its
+// answer can be kept for the run, where the whole path costs a query per
+// argument.
+using RootDirectoryQuery = bool (*)(const std::string& firstComponent);
+using ExistenceQuery = bool (*)(const char* path);
+bool absoluteArgumentNamesPath(const char* argument,
+                               RootDirectoryQuery isRootDirectory,
+                               ExistenceQuery exists);
+
+// The value of `name` among environment entries ("NAME=value", the list
+// ending in null): an entry of exactly that name first, else the first
+// whose name differs from it in ASCII letter case alone; null for none.
+const char* environmentEntryValue(const char* const* entries, const char* name);
+
 #endif  // PIXDIM_TEXT_TEXT_H_

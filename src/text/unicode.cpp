@@ -4,6 +4,7 @@
 #include "text/unicode.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "text/shift_jis.h"
 
@@ -163,4 +164,55 @@ int32_t columnsOfName(const NativeChar* stored, size_t storedLength,
     next += length == 0 ? 1 : length;
   }
   return columns;
+}
+
+const char* characterLocaleName(const char* (*lookup)(const char* name)) {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = lookup(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+bool isKnownUtf8Locale(const char* name) {
+  for (const char* known : {"C", "POSIX", "C.UTF-8", "C.utf8"})
+    if (strcmp(name, known) == 0) return true;
+  return false;
+}
+
+bool isAscii(const char* text, size_t length) {
+  // Every line of output is tested, so eight bytes are tested at a time.
+  size_t index = 0;
+  for (; index + 8 <= length; index += 8) {
+    uint64_t word;
+    memcpy(&word, text + index, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) return false;
+  }
+  for (; index < length; ++index)
+    if (static_cast<unsigned char>(text[index]) >= 0x80) return false;
+  return true;
+}
+
+namespace {
+
+bool sameLettersAside(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (asciiLowerCase(static_cast<unsigned char>(*a)) !=
+        asciiLowerCase(static_cast<unsigned char>(*b)))
+      return false;
+    if (*a == '\0') return true;
+  }
+}
+
+}  // namespace
+
+bool speaksCodePage932(const char* codeset) {
+  for (const char* name : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932",
+                           "WINDOWS-31J", "MS_KANJI"})
+    if (sameLettersAside(codeset, name)) return true;
+  return false;
+}
+
+bool isUtf8Codeset(const char* codeset) {
+  return sameLettersAside(codeset, "UTF-8") || sameLettersAside(codeset, "UTF8");
 }

@@ -67,4 +67,22 @@ int32_t columnsOfName(const NativeChar* stored, size_t storedLength,
                       const char* text, size_t textLength,
                       StoredDecoder decode);
 
+// The name of the locale that sets the character encoding, as the
+// environment gives it (`lookup` is getenv): LC_ALL, else LC_CTYPE, else
+// LANG, the first that is set and not empty; "C" when none is.
+const char* characterLocaleName(const char* (*lookup)(const char* name));
+
+// True for the locales whose encoding is UTF-8 by their name alone: C and
+// POSIX (read as UTF-8, as their ASCII is), C.UTF-8 and C.utf8.
+bool isKnownUtf8Locale(const char* name);
+
+// True when every byte is below 0x80: the same text in every encoding the
+// program meets.
+bool isAscii(const char* text, size_t length);
+
+// Whether an encoding's name (as nl_langinfo gives it) is code page 932
+// under one of its names, and whether it is UTF-8; letter case aside.
+bool speaksCodePage932(const char* codeset);
+bool isUtf8Codeset(const char* codeset);
+
 #endif  // PIXDIM_TEXT_UNICODE_H_

@@ -422,4 +422,90 @@ TEST(PathsRealCase, KeepsTheDirectoryAsTypedAndTheStoredName) {
   EXPECT_EQ(nullptr, realCaseName(nullptr, fakeSpelling, P));
 }
 
+TEST(CommandSearchPath, DirectoriesInOrderAnEmptyOneTheCurrent) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> directories;
+  };
+  const Case cases[] = {
+      {"/usr/bin:/bin", {"/usr/bin", "/bin"}},
+      {"/a::/b", {"/a", ".", "/b"}},
+      {":/a", {".", "/a"}},
+      {"/only", {"/only"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    std::vector<std::string> found;
+    const char* list = c.list;
+    for (std::string directory; nextSearchDirectory(&list, &directory);)
+      found.push_back(directory);
+    EXPECT_EQ(c.directories, found);
+  }
+  const char* none = nullptr;
+  std::string directory;
+  EXPECT_FALSE(nextSearchDirectory(&none, &directory));
+}
+
+// A file system of the root's folders /tmp and /home and the one file
+// /photo.jpg, counting what the rule asks.
+std::vector<std::string> askedOfFileSystem;
+bool fakeRootDirectory(const std::string& component) {
+  askedOfFileSystem.push_back("dir " + component);
+  return component == "/tmp" || component == "/home";
+}
+bool fakeExists(const char* path) {
+  askedOfFileSystem.push_back(std::string("path ") + path);
+  return strcmp(path, "/photo.jpg") == 0 || strcmp(path, "/tmp") == 0;
+}
+
+TEST(AbsoluteArguments, PathsAndOptionsApart) {
+  struct Case {
+    const char* argument;
+    bool path;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {"/tmp/missing.jpg", true, {"dir /tmp"}},
+      {"/home/a/b.jpg", true, {"dir /home"}},
+      {"/photo.jpg", true, {"path /photo.jpg"}},
+      {"/tmp", true, {"path /tmp"}},
+      {"/p", false, {"path /p"}},
+      {"/v+c", false, {"path /v+c"}},
+      {"/v=a/b", false, {"dir /v=a", "path /v=a/b"}},
+      {"//x", false, {"path //x"}},
+      {"a.jpg", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    askedOfFileSystem.clear();
+    EXPECT_EQ(c.path,
+              absoluteArgumentNamesPath(c.argument, fakeRootDirectory, fakeExists));
+    EXPECT_EQ(c.asked, askedOfFileSystem);
+  }
+}
+
+TEST(EnvironmentEntries, AnExactNameFirstThenLetterCaseAside) {
+  const char* const entries[] = {"Path=/folded", "HOME=/root", "PATH=/exact",
+                                 "PA", "PATHX=/longer", "photo=", nullptr};
+  struct Case {
+    const char* name;
+    const char* value;  // null: none
+  };
+  const Case cases[] = {
+      {"PATH", "/exact"},   {"path", "/folded"}, {"Path", "/folded"},
+      {"home", "/root"},    {"PATHX", "/longer"}, {"PAT", nullptr},
+      {"PHOTO", ""},        {"missing", nullptr}, {"PA", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* value = environmentEntryValue(entries, c.name);
+    if (c.value == nullptr)
+      EXPECT_EQ(nullptr, value);
+    else
+      EXPECT_STREQ(c.value, value);
+  }
+  EXPECT_EQ(nullptr, environmentEntryValue(nullptr, "PATH"));
+}
+
 }  // namespace

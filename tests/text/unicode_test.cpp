@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,66 @@ TEST(NameColumns, CodePage932WidthsAndTheTableForWhatItLacks) {
                                        c.text.data(), c.text.size(),
                                        decodeStored));
   }
+}
+
+// An environment of three variables for the locale's name.
+const char* fakeAll = nullptr;
+const char* fakeCharacters = nullptr;
+const char* fakeLang = nullptr;
+const char* fakeEnvironment(const char* name) {
+  if (strcmp(name, "LC_ALL") == 0) return fakeAll;
+  if (strcmp(name, "LC_CTYPE") == 0) return fakeCharacters;
+  if (strcmp(name, "LANG") == 0) return fakeLang;
+  return nullptr;
+}
+
+TEST(LocaleName, TheFirstSetOfTheThreeAndPlainOnesKnownByName) {
+  struct Case {
+    const char* all;
+    const char* characters;
+    const char* lang;
+    const char* name;
+    bool knownUtf8;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "C", true},
+      {"", "", "", "C", true},
+      {nullptr, nullptr, "C.UTF-8", "C.UTF-8", true},
+      {nullptr, nullptr, "POSIX", "POSIX", true},
+      {nullptr, "C.utf8", "ja_JP.SJIS", "C.utf8", true},
+      {"ja_JP.eucJP", "C", "C", "ja_JP.eucJP", false},
+      {"", "", "en_US.UTF-8", "en_US.UTF-8", false},  // loaded to be sure
+      {nullptr, nullptr, "ja_JP.SJIS", "ja_JP.SJIS", false},
+  };
+  for (const Case& c : cases) {
+    fakeAll = c.all;
+    fakeCharacters = c.characters;
+    fakeLang = c.lang;
+    const char* name = characterLocaleName(fakeEnvironment);
+    EXPECT_STREQ(c.name, name);
+    EXPECT_EQ(c.knownUtf8, isKnownUtf8Locale(name)) << name;
+  }
+}
+
+TEST(Encodings, AsciiAndTheNamesOfCodePage932AndUtf8) {
+  EXPECT_TRUE(isAscii("", 0));
+  EXPECT_TRUE(isAscii("plain text of 17", 16));
+  std::string longer(40, 'a');
+  EXPECT_TRUE(isAscii(longer.data(), longer.size()));
+  for (size_t at : {0, 7, 8, 15, 39}) {
+    std::string text = longer;
+    text[at] = '\x80';
+    EXPECT_FALSE(isAscii(text.data(), text.size())) << at;
+  }
+  for (const char* name : {"SHIFT_JIS", "Shift_JIS", "sjis", "CP932", "cp932",
+                           "WINDOWS-31J", "MS_KANJI", "SHIFT-JIS"})
+    EXPECT_TRUE(speaksCodePage932(name)) << name;
+  for (const char* name : {"EUC-JP", "UTF-8", "CP9320", "SJIS ", ""})
+    EXPECT_FALSE(speaksCodePage932(name)) << name;
+  for (const char* name : {"UTF-8", "utf-8", "UTF8", "utf8"})
+    EXPECT_TRUE(isUtf8Codeset(name)) << name;
+  for (const char* name : {"UTF-16", "UTF-8 ", "ANSI_X3.4-1968", ""})
+    EXPECT_FALSE(isUtf8Codeset(name)) << name;
 }
 
 }  // namespace
