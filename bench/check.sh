@@ -2,11 +2,11 @@
 # Times pixdim --check --json, which reads every file to its end and
 # checks its structure, on camera-size files: beside jpeginfo -c, which
 # decodes every file, and beside the floor of the work itself, the same
-# files read to their end on as many threads as the machine has
-# (bench/read_to_end.c).  Warm (every file in the page cache) and cold
-# (the page cache dropped before every run: /proc/sys/vm/drop_caches where
-# it may be written, else every file's cached pages, bench/drop.c).  It
-# reports; it asserts nothing.
+# files read to their end on as many threads as the machine has and on as
+# many as pixdim takes (bench/read_to_end.c).  Warm (every file in the
+# page cache) and cold (the page cache dropped before every run:
+# /proc/sys/vm/drop_caches where it may be written, else every file's
+# cached pages, bench/drop.c).  It reports; it asserts nothing.
 #
 #   bash bench/check.sh
 #
@@ -71,13 +71,13 @@ photo source0.jpg 4000x3000
 photo source1.jpg 4000x3000 -interlace JPEG
 photo source2.jpg 6000x4000
 files=$work/files
-if [ ! -f "$files/done" ]; then
+if [ "$(cat "$files/done" 2>/dev/null)" != "$count" ]; then
   rm -rf "$files"
   mkdir -p "$files"
   for ((index = 0; index < count; index++)); do
     cp "$work/source$((index % 3)).jpg" "$(printf '%s/img%05d.jpg' "$files" "$index")"
   done
-  : >"$files/done"
+  echo "$count" >"$files/done"
 fi
 cd "$files"
 names=(img*.jpg)
@@ -90,9 +90,16 @@ failed=$("$PIXDIM" --check --json "${names[@]}" | grep -vc '"check":"complete"' 
 
 # ---- The runs ---------------------------------------------------------------
 
+# The threads pixdim takes for these files: one for every 128 files, up to
+# the machine's.
+pixdim_threads=$(( ${#names[@]} / 128 ))
+[ "$pixdim_threads" -ge 1 ] || pixdim_threads=1
+[ "$pixdim_threads" -le "$threads" ] || pixdim_threads=$threads
+
 # label|files (all or peers)|command and options
 commands=(
   "floor: read to the end, $threads threads|all|$work/read_to_end $threads"
+  "floor on $pixdim_threads threads, as pixdim|all|$work/read_to_end $pixdim_threads"
   "pixdim --check --json|all|$PIXDIM --check --json"
   "pixdim --json (headers alone)|all|$PIXDIM --json"
   "jpeginfo -c|peers|jpeginfo -c"
@@ -155,7 +162,7 @@ bench() {  # warm|cold
   local floor_per peer_per
   floor_per=$(awk -v us="$(median "$results/0.us")" -v n="${#names[@]}" \
     'BEGIN { print us / n }')
-  peer_per=$(awk -v us="$(median "$results/3.us")" -v n="$peer_count" \
+  peer_per=$(awk -v us="$(median "$results/4.us")" -v n="$peer_count" \
     'BEGIN { print us / n }')
   for ((index = 0; index < total; index++)); do
     local label list n

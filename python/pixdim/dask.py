@@ -48,7 +48,7 @@ def connect(scheduler=None):
     from distributed import Client
     if scheduler:
         return Client(scheduler)
-    return Client(processes=True, dashboard_address=None,
+    return Client(processes=True, dashboard_address=":0",
                   silence_logs=logging.ERROR)
 
 

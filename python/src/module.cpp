@@ -7,10 +7,11 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include <climits>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pixdim/pixdim.h>
@@ -418,43 +419,94 @@ bool parsePaths(PyObject* args, PyObject* kwargs, const char* format,
          convertJobs(jobsArgument, jobs) && convertPaths(pathsArgument, paths);
 }
 
-// The facts of a few thousand files at a time, so that a long list keeps
-// no more than a batch of records beside its dicts.
-constexpr size_t batchSize = 4096;
+// The facts of a few thousand files at a time: while the calling thread
+// makes the dicts of one batch, other threads read the next, and a long
+// list keeps no more than two batches of records beside its dicts.
+constexpr size_t batchSize = 2048;
+
+struct Batch {
+  size_t first = 0;
+  size_t count = 0;
+  std::vector<pixdim_facts> facts;
+};
+
+void readBatch(const Paths* paths, int jobs, Batch* batch) {
+  forEachIndex(batch->count, jobs, [paths, batch](size_t index) {
+    pixdim_inspect_file(paths->name(batch->first + index), &batch->facts[index]);
+  });
+}
+
+// Reads the batch on a thread of its own; false where none could be
+// started, and then the caller reads it.
+bool startReading(const Paths* paths, int jobs, Batch* batch,
+                  std::thread* reader) {
+  try {
+    *reader = std::thread(readBatch, paths, jobs, batch);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool putDicts(const Batch& batch, const Paths& paths, PyObject* list) {
+  for (size_t index = 0; index < batch.count; ++index) {
+    size_t at = batch.first + index;
+    PyObject* dict = factsDict(batch.facts[index], paths.name(at), paths.length(at));
+    if (dict == nullptr) return false;
+    PyList_SET_ITEM(list, static_cast<Py_ssize_t>(at), dict);
+  }
+  return true;
+}
 
 PyObject* inspectFiles(PyObject*, PyObject* args, PyObject* kwargs) {
   Paths paths;
   int jobs;
   if (!parsePaths(args, kwargs, "O|O:inspect_files", &paths, &jobs))
     return nullptr;
-  PyObject* list = PyList_New(static_cast<Py_ssize_t>(paths.size()));
-  if (list == nullptr) return nullptr;
-  std::vector<pixdim_facts> facts;
+  size_t total = paths.size();
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(total));
+  if (list == nullptr || total == 0) return list;
+  Batch batches[2];
   try {
-    facts.resize(paths.size() < batchSize ? paths.size() : batchSize);
+    for (Batch& batch : batches) batch.facts.resize(total < batchSize ? total : batchSize);
   } catch (const std::bad_alloc&) {
     Py_DECREF(list);
     return PyErr_NoMemory();
   }
-  for (size_t first = 0; first < paths.size(); first += batchSize) {
-    size_t count = paths.size() - first < batchSize ? paths.size() - first
-                                                     : batchSize;
-    Py_BEGIN_ALLOW_THREADS
-    forEachIndex(count, jobs, [&](size_t index) {
-      pixdim_inspect_file(paths.name(first + index), &facts[index]);
-    });
-    Py_END_ALLOW_THREADS
-    for (size_t index = 0; index < count; ++index) {
-      size_t at = first + index;
-      PyObject* dict = factsDict(facts[index], paths.name(at), paths.length(at));
-      if (dict == nullptr) {
-        Py_DECREF(list);
-        return nullptr;
-      }
-      PyList_SET_ITEM(list, static_cast<Py_ssize_t>(at), dict);
+  auto place = [total](Batch* batch, size_t first) {
+    batch->first = first;
+    batch->count = total - first < batchSize ? total - first : batchSize;
+  };
+  place(&batches[0], 0);
+  Py_BEGIN_ALLOW_THREADS
+  readBatch(&paths, jobs, &batches[0]);
+  Py_END_ALLOW_THREADS
+  for (int current = 0;; current ^= 1) {
+    const Batch& read = batches[current];
+    Batch* next = &batches[current ^ 1];
+    size_t nextFirst = read.first + read.count;
+    bool more = nextFirst < total;
+    std::thread reader;
+    bool reading = false;
+    if (more) {
+      place(next, nextFirst);
+      reading = startReading(&paths, jobs, next, &reader);
     }
+    bool made = putDicts(read, paths, list);
+    if (more) {
+      Py_BEGIN_ALLOW_THREADS
+      if (reading)
+        reader.join();
+      else
+        readBatch(&paths, jobs, next);
+      Py_END_ALLOW_THREADS
+    }
+    if (!made) {
+      Py_DECREF(list);
+      return nullptr;
+    }
+    if (!more) return list;
   }
-  return list;
 }
 
 PyObject* inspectStreamFunction(PyObject*, PyObject* args, PyObject* kwargs) {
@@ -486,7 +538,7 @@ PyObject* recordLines(PyObject*, PyObject* args, PyObject* kwargs) {
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   }
-  bool outOfMemory = false;
+  std::atomic<bool> outOfMemory{false};
   std::string text;
   Py_BEGIN_ALLOW_THREADS
   forEachIndex(paths.size(), jobs, [&](size_t index) {

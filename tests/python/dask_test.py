@@ -124,7 +124,7 @@ class ScanTest(unittest.TestCase):
         make_tree(cls.folder)
         os.chdir(cls.folder)
         cls.client = Client(n_workers=3, threads_per_worker=2, processes=True,
-                            dashboard_address=None)
+                            dashboard_address=":0")
 
     @classmethod
     def tearDownClass(cls):

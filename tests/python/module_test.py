@@ -239,7 +239,7 @@ class ThreadsTest(unittest.TestCase):
     def test_order_on_any_count_of_threads(self):
         names = sorted(os.listdir(support.FIXTURES))
         paths = [os.path.join(support.FIXTURES, name) for name in names]
-        paths = (paths + ["missing.jpg"]) * 400  # more than a batch of 4,096
+        paths = (paths + ["missing.jpg"]) * 400  # batches of 2,048, and one short
         expected = [pixdim.inspect_file(path) for path in paths]
         for jobs in (1, 2, 16, 200):
             with self.subTest(jobs=jobs):
