@@ -74,6 +74,9 @@ int startPool(WorkPool* pool, int threads) {
 
 bool awaitItem(WorkPool* pool, int item) {
   int run = item / pool->runLength;
+  size_t places = static_cast<size_t>(pool->window) * pool->runLength;
+  if (run == pool->seenWorked)
+    return pool->worked[static_cast<size_t>(item) % places];
   Held held(pool->lock);
   if (run != pool->awaitedRun) {
     int opened = run - pool->awaitedRun;
@@ -91,7 +94,7 @@ bool awaitItem(WorkPool* pool, int item) {
     pool->runFinished.wait(held);
     pool->awaiterWaits = false;
   }
-  size_t places = static_cast<size_t>(pool->window) * pool->runLength;
+  pool->seenWorked = run;
   return pool->worked[static_cast<size_t>(item) % places];
 }
 

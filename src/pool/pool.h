@@ -36,6 +36,9 @@ struct WorkPool {
   std::unique_ptr<bool[]> worked;  // item i at i % (window x runLength)
   std::unique_ptr<std::thread[]> workers;
   int workerCount = 0;
+  // The awaiting thread's own: the last run it saw worked, whose items it
+  // then meets without the lock.
+  int seenWorked = -1;
 };
 
 // Sets the pool up for the fields above and starts up to `threads`
