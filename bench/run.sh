@@ -50,7 +50,7 @@ rounds=${BENCH_ROUNDS:-5}
 
 # shellcheck source=SCRIPTDIR/../tools/packages.sh
 source tools/packages.sh
-need_packages gcc jhead jpeginfo file libimage-exiftool-perl imagemagick
+need_packages gcc jhead jpeginfo file libimage-exiftool-perl imagemagick hyperfine
 if [ -z "${PIXDIM:-}" ]; then
   need_packages cmake g++ make python3
   # A new build folder leaves the tests out (they need googletest); one
@@ -225,6 +225,23 @@ for ((index = 0; index < ${#commands[@]}; index++)); do
     'BEGIN { printf "%-38s %9.2f ms\n", label, us / 1000 }'
 done
 cd "$root"
+
+# The same with hyperfine, where it is installed, without a shell between:
+# the most common interactive run, one file, beside jhead -c.
+if command -v hyperfine >/dev/null; then
+  cd "$work/one"
+  echo
+  echo "start-up by hyperfine -N (mean of 300 runs):"
+  hyperfine -N -w 30 -r 300 --export-json "$work/one/hyperfine.json" \
+    "$PIXDIM /p img000000.jpg" "jhead -c img000000.jpg" >/dev/null 2>&1 &&
+    python3 -c 'import json, os, sys
+for result in json.load(open(sys.argv[1]))["results"]:
+    program, options = result["command"].split(" ", 1)
+    label = os.path.basename(program) + " " + options
+    print("  %-52s %6.2f ms" % (label, result["mean"] * 1000))' \
+      "$work/one/hyperfine.json"
+  cd "$root"
+fi
 
 for count in $counts; do
   bench_count "$count"

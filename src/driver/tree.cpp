@@ -1,26 +1,27 @@
-// The walk of a directory argument.  Worker threads read directories: each
-// listing is read, filtered and sorted by one thread, which then queues the
-// subdirectories it found, the first of them on top, so that the readers
-// stay ahead of the calling thread.  The calling thread puts the results
-// together depth first, reading a directory itself where it would wait.
+// The walk of a directory argument, in two phases.  First the directories
+// are listed: threads take them from one shared stack, and each listing is
+// read, filtered and sorted by one thread, which then stacks the
+// subdirectories it found, until none is stacked or being listed.  Then
+// the calling thread hands the files over, depth first.
 //
 // Workers take memory with treeReallocate alone and never throw: a
-// shortage marks the listing, and the calling thread ends the walk.
+// shortage marks the listing, and the walk ends.  A thread that holds no
+// listing holds no descriptor, so a listing that met a shortage of them is
+// listed again where no other is under way.
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <mutex>
-#include <numeric>
-#include <string>
 #include <new>
+#include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "driver/tree.h"
 #include "driver/wildcard.h"
+#include "io/reader.h"
 
 ListingResult (*treeLister)(const NativeChar* path, EntryTaker take,
                             void* context,
@@ -29,42 +30,33 @@ void* (*treeReallocate)(void* block, size_t size) = realloc;
 
 namespace {
 
-using Unit = std::make_unsigned_t<NativeChar>;
-
-Unit foldedUnit(NativeChar unit) {
-  Unit value = static_cast<Unit>(unit);
-  return value >= 'A' && value <= 'Z' ? static_cast<Unit>(value + ('a' - 'A'))
-                                      : value;
-}
-
-int compareFolded(const NativeChar* a, const NativeChar* b) {
-  for (;; ++a, ++b) {
-    Unit left = foldedUnit(*a), right = foldedUnit(*b);
-    if (left != right) return left < right ? -1 : 1;
-    if (*a == 0) return 0;
-  }
-}
-
-int compareUnits(const NativeChar* a, const NativeChar* b) {
-  for (;; ++a, ++b) {
-    Unit left = static_cast<Unit>(*a), right = static_cast<Unit>(*b);
-    if (left != right) return left < right ? -1 : 1;
-    if (*a == 0) return 0;
-  }
-}
+// Descriptors left to the calling thread: its own listing, and what the
+// system opens for it on the way (a converter's tables).
+constexpr int reservedDescriptors = 4;
 
 bool isDotEntry(const NativeChar* name, size_t length) {
   return (length == 1 && name[0] == '.') ||
          (length == 2 && name[0] == '.' && name[1] == '.');
 }
 
-bool isSeparatorUnit(NativeChar unit) {
-  if (nativePathStyle == PathStyle::posix) return unit == '/';
-  return unit == '/' || unit == '\\' || unit == ':';
+bool separatorNeeded(const NativeChar* path, size_t length) {
+  if (length == 0) return false;
+  NativeChar last = path[length - 1];
+  if (nativePathStyle == PathStyle::posix) return last != '/';
+  return last != '/' && last != '\\' && last != ':';
 }
 
-bool separatorNeeded(const NativeChar* path, size_t length) {
-  return length > 0 && !isSeparatorUnit(path[length - 1]);
+// Writes `name` joined to `path` (joinedPath's rule) and a terminating 0
+// to `to`, which holds pathLength + nameLength + 2 units; returns the
+// joined length.
+size_t writeJoined(NativeChar* to, const NativeChar* path, size_t pathLength,
+                   const NativeChar* name, size_t nameLength) {
+  NativeChar* end = std::copy(path, path + pathLength, to);
+  if (separatorNeeded(path, pathLength))
+    *end++ = nativePathStyle == PathStyle::posix ? '/' : '\\';
+  end = std::copy(name, name + nameLength, end);
+  *end = 0;
+  return static_cast<size_t>(end - to);
 }
 
 // ---- One directory's listing ------------------------------------------
@@ -84,26 +76,26 @@ struct TreeNode {
   size_t namesUsed = 0, namesCapacity = 0;
   KeptEntry* entries = nullptr;
   size_t count = 0, capacity = 0;
-  TreeNode* parent = nullptr;
+  const TreeNode* parent = nullptr;
   DirectoryIdentity identity;  // set before the node's subdirectories exist
-  bool listed = false;  // under the walk's lock once workers run
   bool unreadable = false;
+  bool shortage = false;  // to be listed again
   bool outOfMemory = false;
-  TreeNode* nextQueued = nullptr;
-  TreeNode* nextAllocated = nullptr;
+  TreeNode* next = nullptr;  // in the walk's stacks, then in the release
 };
 
-// Grows *block to hold `needed` items of `size` bytes, doubling.
-bool grow(void** block, size_t* capacity, size_t needed, size_t size) {
+// Grows *block to hold `needed` items, doubling.
+template <typename Item>
+bool grow(Item** block, size_t* capacity, size_t needed) {
   if (needed <= *capacity) return true;
   size_t wanted = *capacity == 0 ? 16 : *capacity;
   while (wanted < needed) {
-    if (wanted > static_cast<size_t>(-1) / 2 / size) return false;
+    if (wanted > static_cast<size_t>(-1) / 2 / sizeof(Item)) return false;
     wanted *= 2;
   }
-  void* grown = treeReallocate(*block, wanted * size);
+  void* grown = treeReallocate(*block, wanted * sizeof(Item));
   if (grown == nullptr) return false;
-  *block = grown;
+  *block = static_cast<Item*>(grown);
   *capacity = wanted;
   return true;
 }
@@ -112,16 +104,9 @@ bool keepEntry(void* context, const DirectoryEntry& entry) {
   TreeNode* node = static_cast<TreeNode*>(context);
   EntryRole role = roleOf(entry);
   if (role == EntryRole::passedOver) return true;
-  void* names = node->names;
-  void* entries = node->entries;
-  bool room =
-      grow(&names, &node->namesCapacity, node->namesUsed + entry.length + 1,
-           sizeof(NativeChar));
-  node->names = static_cast<NativeChar*>(names);
-  room = room && grow(&entries, &node->capacity, node->count + 1,
-                      sizeof(KeptEntry));
-  node->entries = static_cast<KeptEntry*>(entries);
-  if (!room) {
+  if (!grow(&node->names, &node->namesCapacity,
+            node->namesUsed + entry.length + 1) ||
+      !grow(&node->entries, &node->capacity, node->count + 1)) {
     node->outOfMemory = true;
     return false;
   }
@@ -133,54 +118,65 @@ bool keepEntry(void* context, const DirectoryEntry& entry) {
   return true;
 }
 
-// A new node for the directory `name` of `parent`, or for `parent` itself
-// where the name is empty; null when memory ran out.
+// A new node for the directory `name` of `parent` (of the root where the
+// parent is empty); null when memory ran out.
 TreeNode* newNode(const NativeChar* parent, size_t parentLength,
                   const NativeChar* name, size_t nameLength) {
-  bool separator = nameLength > 0 && separatorNeeded(parent, parentLength);
-  size_t length = parentLength + (separator ? 1 : 0) + nameLength;
   void* memory = treeReallocate(nullptr, sizeof(TreeNode));
   if (memory == nullptr) return nullptr;
   TreeNode* node = new (memory) TreeNode();
-  node->path = static_cast<NativeChar*>(
-      treeReallocate(nullptr, (length + 1) * sizeof(NativeChar)));
+  node->path = static_cast<NativeChar*>(treeReallocate(
+      nullptr, (parentLength + nameLength + 2) * sizeof(NativeChar)));
   if (node->path == nullptr) {
     free(memory);
     return nullptr;
   }
-  NativeChar* end = std::copy(parent, parent + parentLength, node->path);
-  if (separator) *end++ = nativePathStyle == PathStyle::posix ? '/' : '\\';
-  *std::copy(name, name + nameLength, end) = 0;
-  node->pathLength = length;
+  node->pathLength =
+      writeJoined(node->path, parent, parentLength, name, nameLength);
   return node;
 }
 
-void releaseListing(TreeNode* node) {
-  free(node->names);
-  free(node->entries);
-  free(node->path);
-  node->names = nullptr;
-  node->entries = nullptr;
-  node->path = nullptr;
-  node->count = 0;
+// Every node of the tree below `top` and `top` itself.
+void releaseTree(TreeNode* top) {
+  top->next = nullptr;
+  for (TreeNode* pending = top; pending != nullptr;) {
+    TreeNode* node = pending;
+    pending = node->next;
+    for (size_t index = 0; index < node->count; ++index) {
+      TreeNode* child = node->entries[index].child;
+      if (child == nullptr) continue;
+      child->next = pending;
+      pending = child;
+    }
+    free(node->names);
+    free(node->entries);
+    free(node->path);
+    free(node);
+  }
 }
 
-// Reads, filters and sorts one directory and makes the nodes of its
-// subdirectories, linked through nextQueued, first one first.
+// Whether the node is a directory met again below itself, by its
+// identity, which its listing has just set.
 bool repeatsAnAncestor(const TreeNode* node) {
   for (const TreeNode* above = node->parent; above != nullptr; above = above->parent)
     if (sameDirectory(above->identity, node->identity)) return true;
   return false;
 }
 
-TreeNode* listNode(TreeNode* node) {
+// Reads, filters and sorts one directory and makes the nodes of its
+// subdirectories.  A directory that could not be read, or repeats an
+// ancestor, keeps no entry; a shortage is unreadable on the last try.
+void listNode(TreeNode* node, bool lastTry) {
+  node->count = node->namesUsed = 0;
   ListingResult result = treeLister(node->path, keepEntry, node, &node->identity);
-  if (result == ListingResult::unreadable) node->unreadable = true;
-  if (result == ListingResult::stopped && !node->outOfMemory)
-    node->outOfMemory = true;  // the lister itself ran out
-  if (node->unreadable || node->outOfMemory || repeatsAnAncestor(node)) {
+  node->shortage = result == ListingResult::shortage && !lastTry;
+  node->unreadable = result == ListingResult::unreadable ||
+                     (result == ListingResult::shortage && lastTry);
+  // Stopped by the taker, or by the lister itself: memory ran out.
+  if (result == ListingResult::stopped) node->outOfMemory = true;
+  if (result != ListingResult::listed || repeatsAnAncestor(node)) {
     node->count = 0;
-    return nullptr;
+    return;
   }
   const NativeChar* names = node->names;
   std::sort(node->entries, node->entries + node->count,
@@ -188,8 +184,6 @@ TreeNode* listNode(TreeNode* node) {
               return storedNameBefore(names + a.nameOffset,
                                       names + b.nameOffset);
             });
-  TreeNode* first = nullptr;
-  TreeNode** link = &first;
   for (size_t index = 0; index < node->count; ++index) {
     KeptEntry& entry = node->entries[index];
     if (!entry.directory) continue;
@@ -198,149 +192,156 @@ TreeNode* listNode(TreeNode* node) {
                           std::char_traits<NativeChar>::length(name));
     if (entry.child == nullptr) {
       node->outOfMemory = true;
-      break;
+      return;
     }
     entry.child->parent = node;
-    *link = entry.child;
-    link = &entry.child->nextQueued;
   }
-  return first;
 }
 
-// ---- The walk -------------------------------------------------------------
+// ---- The listing phase ----------------------------------------------------
 
 struct Walk {
   std::mutex lock;
-  std::condition_variable workQueued;
-  std::condition_variable nodeListed;
-  TreeNode* queued = nullptr;  // a stack through nextQueued
-  size_t queuedCount = 0;
-  TreeNode* allocated = nullptr;  // every node, through nextAllocated
-  bool finishing = false;
-  int workersWaiting = 0;
-  bool callerWaits = false;
-  std::vector<std::thread> workers;
+  std::condition_variable changed;
+  // Under the lock:
+  TreeNode* stacked = nullptr;   // to be listed, through next
+  TreeNode* deferred = nullptr;  // met a shortage: the calling thread's
+  int listing = 0;               // nodes being listed
+  int sleepers = 0;
+  bool outOfMemory = false;
+  // The calling thread's:
+  std::unique_ptr<std::thread[]> workers;
+  int workerCount = 0;
+  int workersWanted = 0;
 };
 
-// Under the lock: marks the node listed and puts its subdirectories on top
-// of the stack, the first of them topmost.
-void publishListed(Walk* walk, TreeNode* node, TreeNode* children) {
-  TreeNode* reversed = nullptr;
-  while (children != nullptr) {
-    TreeNode* next = children->nextQueued;
-    children->nextAllocated = walk->allocated;
-    walk->allocated = children;
-    children->nextQueued = reversed;
-    reversed = children;
-    children = next;
+// Under the lock: the node that the thread lists next, or null when the
+// phase is over (or memory ran out).  Only the calling thread lists a
+// deferred node, and only while no other listing is under way; that is the
+// node's last try.
+TreeNode* nextToList(Walk* walk, std::unique_lock<std::mutex>* held,
+                     bool caller, bool* lastTry) {
+  for (;;) {
+    if (walk->outOfMemory) return nullptr;
+    TreeNode** from = nullptr;
+    if (walk->stacked != nullptr)
+      from = &walk->stacked;
+    else if (caller && walk->listing == 0 && walk->deferred != nullptr)
+      from = &walk->deferred;
+    if (from != nullptr) {
+      TreeNode* node = *from;
+      *from = node->next;
+      *lastTry = from == &walk->deferred;
+      ++walk->listing;
+      return node;
+    }
+    if (walk->listing == 0 && walk->deferred == nullptr) return nullptr;
+    ++walk->sleepers;
+    walk->changed.wait(*held);
+    --walk->sleepers;
   }
-  size_t added = 0;
-  while (reversed != nullptr) {
-    TreeNode* next = reversed->nextQueued;
-    reversed->nextQueued = walk->queued;
-    walk->queued = reversed;
-    reversed = next;
+}
+
+// Under the lock: the node's subdirectories go on the stack, the first on
+// top; a shortage defers the node.  Wakes as many sleepers as there is new
+// work for, and every one where the phase may be over.
+void publishListed(Walk* walk, TreeNode* node) {
+  --walk->listing;
+  if (node->outOfMemory) walk->outOfMemory = true;
+  if (node->shortage) {
+    node->next = walk->deferred;
+    walk->deferred = node;
+  }
+  int added = 0;
+  for (size_t index = node->count; index-- > 0;) {
+    TreeNode* child = node->entries[index].child;
+    if (child == nullptr) continue;
+    child->next = walk->stacked;
+    walk->stacked = child;
     ++added;
   }
-  walk->queuedCount += added;
-  node->listed = true;
-  if (added > 0 && walk->workersWaiting > 0) walk->workQueued.notify_all();
-  if (walk->callerWaits) walk->nodeListed.notify_all();
+  if (walk->sleepers == 0) return;
+  if (walk->outOfMemory || walk->listing == 0) {
+    walk->changed.notify_all();
+    return;
+  }
+  for (int woken = 0; woken < added && woken < walk->sleepers; ++woken)
+    walk->changed.notify_one();
 }
 
-// Under the held lock: takes the topmost queued node, lists it without the
-// lock, and publishes it.
-void listQueued(Walk* walk, std::unique_lock<std::mutex>* held) {
-  TreeNode* node = walk->queued;
-  walk->queued = node->nextQueued;
-  --walk->queuedCount;
-  held->unlock();
-  TreeNode* children = listNode(node);
-  held->lock();
-  publishListed(walk, node, children);
+void listDirectories(Walk* walk, bool caller);
+
+// The descriptors that workers may hold, one each, beyond the calling
+// thread's.
+int descriptorsForWorkers() {
+  int free = freeDescriptorCount();
+  return free > reservedDescriptors ? free - reservedDescriptors : 0;
 }
 
-void readDirectories(Walk* walk) {
-  std::unique_lock<std::mutex> held(walk->lock);
-  for (;;) {
-    ++walk->workersWaiting;
-    walk->workQueued.wait(held, [walk] {
-      return walk->finishing || walk->queued != nullptr;
-    });
-    --walk->workersWaiting;
-    if (walk->finishing) return;
-    listQueued(walk, &held);
+// Starts the workers the walk wants, once.  A thread the system does not
+// start (or memory for it) ends the starting: the listing is left to those
+// that started, or to the calling thread alone.
+void startWorkers(Walk* walk) {
+  int wanted = std::min(walk->workersWanted, descriptorsForWorkers());
+  walk->workersWanted = 0;
+  if (wanted <= 0) return;
+  walk->workers.reset(new (std::nothrow) std::thread[wanted]);
+  if (!walk->workers) return;
+  for (; walk->workerCount < wanted; ++walk->workerCount) {
+    try {
+      walk->workers[walk->workerCount] = std::thread(listDirectories, walk, false);
+    } catch (...) {
+      return;
+    }
   }
 }
 
-void startWorkers(Walk* walk, int threads) {
-  if (!walk->workers.empty() || threads <= 1) return;
-  for (int k = 1; k < threads; ++k) walk->workers.emplace_back(readDirectories, walk);
-}
-
-// Until `node` is listed, the calling thread lists queued nodes itself
-// and waits only when none is left to list.
-void awaitListed(Walk* walk, TreeNode* node, int threads) {
+// The work of every thread, the calling one's included, which starts the
+// workers once two directories wait, so that a small tree needs none.
+void listDirectories(Walk* walk, bool caller) {
   std::unique_lock<std::mutex> held(walk->lock);
-  while (!node->listed) {
-    if (walk->queuedCount > 1 && walk->workers.empty() && threads > 1) {
+  bool lastTry = false;
+  while (TreeNode* node = nextToList(walk, &held, caller, &lastTry)) {
+    held.unlock();
+    listNode(node, lastTry);
+    held.lock();
+    publishListed(walk, node);
+    if (caller && walk->workersWanted > 0 && walk->stacked != nullptr &&
+        walk->stacked->next != nullptr) {
       held.unlock();
-      startWorkers(walk, threads);
+      startWorkers(walk);
       held.lock();
-      continue;  // a worker may have listed the node meanwhile
     }
-    if (walk->queued != nullptr) {
-      listQueued(walk, &held);
-      continue;
-    }
-    walk->callerWaits = true;
-    walk->nodeListed.wait(held);
-    walk->callerWaits = false;
   }
 }
 
-void finishWalk(Walk* walk) {
-  {
-    std::lock_guard<std::mutex> held(walk->lock);
-    walk->finishing = true;
-  }
-  walk->workQueued.notify_all();
-  for (std::thread& worker : walk->workers) worker.join();
-  for (TreeNode* node = walk->allocated; node != nullptr;) {
-    TreeNode* next = node->nextAllocated;
-    releaseListing(node);
-    free(node);
-    node = next;
-  }
-}
+// ---- The hand-over phase ----------------------------------------------------
 
 // On the calling thread: the node's entries in the order of their texts,
-// which is the readers' order unless names beyond ASCII sort otherwise in
+// which is the listing's order unless names beyond ASCII sort otherwise in
 // code page 932.
 void orderByText(TreeNode* node, NameText textOf) {
   if (textOf == nullptr || node->count < 2) return;
-  const NativeChar* names = node->names;
-  const KeptEntry* entries = node->entries;
-  std::vector<std::string> texts(node->count);
-  for (size_t index = 0; index < node->count; ++index) {
-    const NativeChar* name = names + entries[index].nameOffset;
-    texts[index] = textOf(name, std::char_traits<NativeChar>::length(name));
-  }
-  auto before = [&](size_t a, size_t b) {
-    int order = compareNoCase(texts[a].c_str(), texts[b].c_str());
-    if (order == 0) order = strcmp(texts[a].c_str(), texts[b].c_str());
-    if (order != 0) return order < 0;
-    return compareUnits(names + entries[a].nameOffset,
-                        names + entries[b].nameOffset) < 0;
+  struct Named {
+    std::string text;
+    KeptEntry entry;
   };
-  std::vector<size_t> order(node->count);
-  std::iota(order.begin(), order.end(), size_t{0});
-  if (std::is_sorted(order.begin(), order.end(), before)) return;
-  std::sort(order.begin(), order.end(), before);
-  std::vector<KeptEntry> sorted(node->count);
+  const NativeChar* names = node->names;
+  std::vector<Named> named;
+  named.reserve(node->count);
+  for (size_t index = 0; index < node->count; ++index) {
+    const KeptEntry& entry = node->entries[index];
+    const NativeChar* name = names + entry.nameOffset;
+    named.push_back({textOf(name, std::char_traits<NativeChar>::length(name)), entry});
+  }
+  auto before = [names](const Named& a, const Named& b) {
+    return nameBefore(a.text.c_str(), names + a.entry.nameOffset, b.text.c_str(),
+                      names + b.entry.nameOffset);
+  };
+  if (std::is_sorted(named.begin(), named.end(), before)) return;
+  std::sort(named.begin(), named.end(), before);
   for (size_t index = 0; index < node->count; ++index)
-    sorted[index] = entries[order[index]];
-  std::copy(sorted.begin(), sorted.end(), node->entries);
+    node->entries[index] = named[index].entry;
 }
 
 struct Frame {
@@ -348,37 +349,31 @@ struct Frame {
   size_t next;  // the entry handed over next
 };
 
-// Hands the entries of the nodes on `stack` over, depth first.
-WalkResult putTogether(Walk* walk, std::vector<Frame>* stack, int threads,
-                       NameText textOf, FoundTaker take, void* context) {
-  NativeString path;
-  while (!stack->empty()) {
-    Frame& frame = stack->back();
+// Hands the files below `top` over, depth first.
+WalkResult handOver(TreeNode* top, NameText textOf, FoundTaker take,
+                    void* context) {
+  std::vector<Frame> stack = {{top, 0}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
     TreeNode* node = frame.node;
     if (frame.next == 0) {
-      awaitListed(walk, node, threads);
-      if (node->outOfMemory) return WalkResult::outOfMemory;
-      orderByText(node, textOf);
-    }
-    if (node->unreadable) {
-      if (!take(context, node->path, node->pathLength,
+      if (node->unreadable &&
+          !take(context, node->path, node->pathLength,
                 FoundKind::unreadableDirectory))
         return WalkResult::stopped;
+      orderByText(node, textOf);
     }
     if (frame.next == node->count) {
-      releaseListing(node);
-      stack->pop_back();
+      stack.pop_back();
       continue;
     }
     const KeptEntry& entry = node->entries[frame.next++];
     if (entry.directory) {
-      stack->push_back({entry.child, 0});
+      stack.push_back({entry.child, 0});
       continue;
     }
-    path.assign(node->path, node->pathLength);
-    if (separatorNeeded(path.data(), path.size()))
-      path.push_back(nativePathStyle == PathStyle::posix ? '/' : '\\');
-    path.append(node->names + entry.nameOffset);
+    NativeString path =
+        joinedPath(node->path, node->pathLength, node->names + entry.nameOffset);
     if (!take(context, path.c_str(), path.size(), FoundKind::file))
       return WalkResult::stopped;
   }
@@ -388,28 +383,21 @@ WalkResult putTogether(Walk* walk, std::vector<Frame>* stack, int threads,
 }  // namespace
 
 bool hasJpegExtension(const NativeChar* name, size_t length) {
-  static const char* const extensions[] = {"jpg", "jpeg", "jpe", "jfif",
-                                           "jfi", "jif",  "jps", "mpo"};
+  static const char* const extensions[] = {"jpg", "jpeg", "jpe", "jfif", "jfi",
+                                           "jif", "jff",  "jps", "mpo"};
+  constexpr size_t longest = 4;
   size_t dot = length;
   while (dot > 0 && name[dot - 1] != '.') --dot;
-  if (dot == 0) return false;
-  size_t extensionLength = length - dot;
+  if (dot == 0 || length - dot > longest) return false;
+  NativeChar found[longest + 1] = {};
+  std::copy(name + dot, name + length, found);
   for (const char* extension : extensions) {
-    if (strlen(extension) != extensionLength) continue;
-    size_t index = 0;
-    while (index < extensionLength &&
-           foldedUnit(name[dot + index]) ==
-               static_cast<Unit>(static_cast<unsigned char>(extension[index])))
-      ++index;
-    if (index == extensionLength) return true;
+    NativeChar wanted[longest + 1] = {};
+    std::copy(extension, extension + std::char_traits<char>::length(extension),
+              wanted);
+    if (compareStoredNoCase(found, wanted) == 0) return true;
   }
   return false;
-}
-
-bool storedNameBefore(const NativeChar* a, const NativeChar* b) {
-  int order = compareFolded(a, b);
-  if (order != 0) return order < 0;
-  return compareUnits(a, b) < 0;
 }
 
 EntryRole roleOf(const DirectoryEntry& entry) {
@@ -427,28 +415,26 @@ EntryRole roleOf(const DirectoryEntry& entry) {
   }
 }
 
-NativeString joinedPath(const NativeString& path, const NativeChar* name) {
-  NativeString joined = path;
-  if (separatorNeeded(path.data(), path.size()))
-    joined.push_back(nativePathStyle == PathStyle::posix ? '/' : '\\');
-  joined.append(name);
+NativeString joinedPath(const NativeChar* path, size_t pathLength,
+                        const NativeChar* name) {
+  size_t nameLength = std::char_traits<NativeChar>::length(name);
+  NativeString joined(pathLength + nameLength + 1, NativeChar{0});
+  joined.resize(writeJoined(&joined[0], path, pathLength, name, nameLength));
   return joined;
 }
 
 WalkResult walkTree(const NativeChar* root, int threads, NameText textOf,
                     FoundTaker take, void* context) {
-  Walk walk;
   TreeNode* top =
-      newNode(root, std::char_traits<NativeChar>::length(root), root, 0);
+      newNode(root, 0, root, std::char_traits<NativeChar>::length(root));
   if (top == nullptr) return WalkResult::outOfMemory;
-  walk.allocated = top;
-  walk.queued = top;
-  walk.queuedCount = 1;
-
-  std::vector<Frame> stack;
-  stack.push_back({top, 0});
-  WalkResult result =
-      putTogether(&walk, &stack, threads, textOf, take, context);
-  finishWalk(&walk);
+  Walk walk;
+  walk.stacked = top;
+  walk.workersWanted = threads - 1;
+  listDirectories(&walk, true);
+  for (int k = 0; k < walk.workerCount; ++k) walk.workers[k].join();
+  WalkResult result = walk.outOfMemory ? WalkResult::outOfMemory
+                                       : handOver(top, textOf, take, context);
+  releaseTree(top);
   return result;
 }

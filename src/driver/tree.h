@@ -11,15 +11,8 @@
 #include "platform/platform.h"
 
 // True where the name's extension (after its last ".") is one of jpg,
-// jpeg, jpe, jfif, jfi, jif, jps or mpo, in any letter case.
+// jpeg, jpe, jfif, jfi, jif, jff, jps or mpo, in any letter case.
 bool hasJpegExtension(const NativeChar* name, size_t length);
-
-// The order the readers sort a directory's entries in: compareNoCase over
-// the stored code units ("A"-"Z" folded onto "a"-"z", then unsigned units),
-// and names that differ only in letter case by their units.  Where the
-// names are ASCII it is the wildcard expansion's order (sortNewArguments);
-// the calling thread settles the rest by the names' texts.
-bool storedNameBefore(const NativeChar* a, const NativeChar* b);
 
 // The code page 932 text of a stored name (textOfStoredName); called on
 // the walk's calling thread only.
@@ -31,11 +24,12 @@ using NameText = std::string (*)(const NativeChar* stored, size_t length);
 enum class EntryRole { passedOver, file, directory };
 EntryRole roleOf(const DirectoryEntry& entry);
 
-// `name` joined to the directory `path` (both stored names): the
-// platform's separator ("/" on POSIX, "\" on Windows) stands between them
-// unless the path is empty or already ends in one (or, on Windows, in the
-// ":" of a drive).
-NativeString joinedPath(const NativeString& path, const NativeChar* name);
+// `name` joined to the directory of `pathLength` units at `path` (both
+// stored names): the platform's separator ("/" on POSIX, "\" on Windows)
+// stands between them unless the path is empty or already ends in one
+// (or, on Windows, in the ":" of a drive).
+NativeString joinedPath(const NativeChar* path, size_t pathLength,
+                        const NativeChar* name);
 
 // What the walk hands over, in order.
 enum class FoundKind {
@@ -54,13 +48,18 @@ enum class WalkResult { walked, stopped, outOfMemory };
 // begins with `root`; an unreadable directory stands at its own place (the
 // root itself, too) and the walk goes on.  A directory that is one of its
 // own ancestors (by its identity: a link the system showed as a folder, a
-// mount of a folder above) is passed over, so that no loop forms.  Directories are read by up to
-// `threads` threads, the calling one among them; each directory is read
-// and sorted by one thread, and the order is the same for any count.
-// Each directory's entries come in the wildcard expansion's order of their
-// texts by `textOf` (compareNoCase, then the text's bytes, then the stored
-// units); without it (null), in storedNameBefore's.  Memory running out on
-// any thread ends the walk with outOfMemory, on the calling thread.
+// mount of a folder above) is passed over, so that no loop forms.
+//
+// Directories are listed by up to `threads` threads, the calling one among
+// them, and no more than the free descriptors allow; a thread the system
+// does not start leaves the listing to those that did.  A listing that
+// met a shortage of descriptors or of the system's memory is listed again
+// by the calling thread while no other listing is under way, and only
+// that listing's failure is reported.  Then the calling thread hands the
+// files over.  Each directory's entries come in the wildcard expansion's
+// order of their texts by `textOf` (nameBefore, driver/wildcard.h);
+// without it (null), in storedNameBefore's.  The order is the same for any count of threads.
+// Memory running out on any thread ends the walk with outOfMemory.
 WalkResult walkTree(const NativeChar* root, int threads, NameText textOf,
                     FoundTaker take, void* context);
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
+#include <type_traits>
 
 #include "driver/wildcard.h"
 #include "platform/platform.h"
@@ -100,22 +100,46 @@ ptrdiff_t firstWildcard(const NativeChar* stored) {
 }
 
 bool lowerName(const Argument& a, const Argument& b) {
-  int order = compareNoCase(a.text, b.text);
-  if (order == 0) order = strcmp(a.text, b.text);  // differ in letter case
-  if (order != 0) return order < 0;
-  // Names that differ only in characters code page 932 lacks.
-  return NativeString(a.stored) < NativeString(b.stored);
+  return nameBefore(a.text, a.stored, b.text, b.stored);
+}
+
+template <typename Unit>
+int compareUnits(const Unit* a, const Unit* b, bool folded) {
+  using Value = std::make_unsigned_t<Unit>;
+  auto fold = [folded](Value unit) {
+    return folded && unit <= 0xFF
+               ? static_cast<Value>(asciiLowerCase(static_cast<unsigned char>(unit)))
+               : unit;
+  };
+  for (;; ++a, ++b) {
+    Value left = fold(static_cast<Value>(*a)), right = fold(static_cast<Value>(*b));
+    if (left != right) return left < right ? -1 : 1;
+    if (left == 0) return 0;
+  }
 }
 
 }  // namespace
 
 int compareNoCase(const char* a, const char* b) {
-  const unsigned char* left = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* right = reinterpret_cast<const unsigned char*>(b);
-  for (;; ++left, ++right) {
-    int difference = asciiLowerCase(*left) - asciiLowerCase(*right);
-    if (difference != 0 || *left == '\0') return difference;
-  }
+  return compareUnits(a, b, true);
+}
+
+int compareStoredNoCase(const NativeChar* a, const NativeChar* b) {
+  return compareUnits(a, b, true);
+}
+
+bool nameBefore(const char* textA, const NativeChar* storedA, const char* textB,
+                const NativeChar* storedB) {
+  int order = compareNoCase(textA, textB);
+  if (order == 0) order = compareUnits(textA, textB, false);
+  if (order == 0) order = compareUnits(storedA, storedB, false);
+  return order < 0;
+}
+
+bool storedNameBefore(const NativeChar* a, const NativeChar* b) {
+  int order = compareStoredNoCase(a, b);
+  if (order == 0) order = compareUnits(a, b, false);
+  return order < 0;
 }
 
 bool appendArgument(ArgumentList* list, const Argument& argument) {

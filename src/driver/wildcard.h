@@ -52,7 +52,25 @@ ptrdiff_t wildcardPrefixLength(const char* argument, const char* wildcard,
 ptrdiff_t wildcardPrefixLength(const wchar_t* argument,
                                const wchar_t* wildcard, PathStyle style);
 
+// ---- The order of names, which the walk of folders shares ----------------
+
 // Byte comparison after folding "A"-"Z" onto "a"-"z".
 int compareNoCase(const char* a, const char* b);
+
+// The same over the units of stored names, compared unsigned ("A"-"Z" are
+// the only units folded).
+int compareStoredNoCase(const NativeChar* a, const NativeChar* b);
+
+// Whether the name of text `textA` and stored name `storedA` sorts before
+// the other: compareNoCase of the texts; texts that differ only in letter
+// case by their bytes; names of the same text (they differ in characters
+// code page 932 lacks) by their stored units.
+bool nameBefore(const char* textA, const NativeChar* storedA, const char* textB,
+                const NativeChar* storedB);
+
+// The order of stored names alone, for threads that cannot make texts:
+// compareStoredNoCase, then the stored units.  Where the names are ASCII it
+// is nameBefore's.
+bool storedNameBefore(const NativeChar* a, const NativeChar* b);
 
 #endif  // PIXDIM_DRIVER_WILDCARD_H_

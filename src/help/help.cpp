@@ -379,7 +379,7 @@ const char* formatBuildDate(const char* compilerDate) {
   return buildDateText;
 }
 
-const char* buildDate() { return formatBuildDate(__DATE__); }
+const char* buildDate() { return formatBuildDate(PIXDIM_BUILD_DAY); }
 
 char* programBaseName(const char* programPath, PathStyle style) {
   if (programPath == nullptr || *programPath == '\0') return nullptr;

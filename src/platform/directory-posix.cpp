@@ -12,6 +12,8 @@
 #include "platform/directory.h"
 #include "io/reader.h"
 
+bool listingReadsEntryKinds = true;
+
 namespace {
 
 EntryKind kindOfMode(mode_t mode, bool link) {
@@ -28,7 +30,8 @@ EntryKind kindOfLink(int directory, const char* name) {
 }
 
 EntryKind kindOfEntry(int directory, const struct dirent* entry) {
-  switch (entry->d_type) {
+  int type = listingReadsEntryKinds ? entry->d_type : static_cast<int>(DT_UNKNOWN);
+  switch (type) {
     case DT_REG: return EntryKind::file;
     case DT_DIR: return EntryKind::directory;
     case DT_LNK: return kindOfLink(directory, entry->d_name);
@@ -42,28 +45,34 @@ EntryKind kindOfEntry(int directory, const struct dirent* entry) {
   return kindOfMode(status.st_mode, false);
 }
 
+ListingResult failedListing() {
+  return isShortageError(errno) ? ListingResult::shortage
+                                : ListingResult::unreadable;
+}
+
 }  // namespace
 
 ListingResult listDirectory(const char* path, EntryTaker take, void* context,
                             DirectoryIdentity* identity) {
   *identity = {};
   int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return ListingResult::unreadable;
+  if (descriptor < 0) return failedListing();
   struct stat status;
   if (fstat(descriptor, &status) == 0)
     *identity = {static_cast<uint64_t>(status.st_dev) + 1,
                  static_cast<uint64_t>(status.st_ino)};
   DIR* directory = fdopendir(descriptor);
   if (directory == nullptr) {
+    ListingResult failed = failedListing();
     close(descriptor);
-    return ListingResult::unreadable;
+    return failed;
   }
   ListingResult result = ListingResult::listed;
   for (;;) {
     errno = 0;
     struct dirent* entry = readdir(directory);
     if (entry == nullptr) {
-      if (errno != 0) result = ListingResult::unreadable;
+      if (errno != 0) result = failedListing();
       break;
     }
     DirectoryEntry found = {entry->d_name, strlen(entry->d_name),

@@ -38,27 +38,36 @@ EntryKind kindOf(const WIN32_FIND_DATAW& found) {
   return link ? EntryKind::fileLink : EntryKind::file;
 }
 
-DirectoryIdentity identityOf(const wchar_t* path) {
+ListingResult failedListing() {
+  return isShortageError(static_cast<int>(GetLastError()))
+             ? ListingResult::shortage
+             : ListingResult::unreadable;
+}
+
+// The identity of the directory at `path` ({0, 0} where it does not open);
+// false where it did not open for want of handles or memory.
+bool readIdentity(const wchar_t* path, DirectoryIdentity* identity) {
+  *identity = {};
   HANDLE directory = CreateFileW(
       path, FILE_LIST_DIRECTORY,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (directory == INVALID_HANDLE_VALUE) return {};
+  if (directory == INVALID_HANDLE_VALUE)
+    return !isShortageError(static_cast<int>(GetLastError()));
   BY_HANDLE_FILE_INFORMATION information;
-  DirectoryIdentity identity;
   if (GetFileInformationByHandle(directory, &information))
-    identity = {static_cast<uint64_t>(information.dwVolumeSerialNumber) + 1,
-                (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
-                    information.nFileIndexLow};
+    *identity = {static_cast<uint64_t>(information.dwVolumeSerialNumber) + 1,
+                 (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
+                     information.nFileIndexLow};
   CloseHandle(directory);
-  return identity;
+  return true;
 }
 
 }  // namespace
 
 ListingResult listDirectory(const wchar_t* path, EntryTaker take,
                             void* context, DirectoryIdentity* identity) {
-  *identity = identityOf(path);
+  if (!readIdentity(path, identity)) return ListingResult::shortage;
   wchar_t* pattern = allEntriesPattern(path);
   if (pattern == nullptr) return ListingResult::stopped;
   WIN32_FIND_DATAW found;
@@ -66,7 +75,7 @@ ListingResult listDirectory(const wchar_t* path, EntryTaker take,
                                    FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
   free(pattern);
-  if (search == INVALID_HANDLE_VALUE) return ListingResult::unreadable;
+  if (search == INVALID_HANDLE_VALUE) return failedListing();
   ListingResult result = ListingResult::listed;
   do {
     DirectoryEntry entry = {found.cFileName, wcslen(found.cFileName),
@@ -78,7 +87,7 @@ ListingResult listDirectory(const wchar_t* path, EntryTaker take,
     }
   } while (FindNextFileW(search, &found));
   if (result == ListingResult::listed && GetLastError() != ERROR_NO_MORE_FILES)
-    result = ListingResult::unreadable;
+    result = failedListing();
   FindClose(search);
   return result;
 }

@@ -38,6 +38,9 @@ enum class ListingResult {
   listed,      // every entry was handed over
   unreadable,  // the directory did not open, or a read of it failed
                // (entries handed over before the failure stand)
+  shortage,    // as unreadable, for want of descriptors or of the system's
+               // memory (isShortageError): a fault of the moment, not of
+               // the directory
   stopped,     // the taker said stop
 };
 
@@ -65,6 +68,11 @@ inline bool sameDirectory(const DirectoryIdentity& a, const DirectoryIdentity& b
 // listings at once.
 ListingResult listDirectory(const NativeChar* path, EntryTaker take,
                             void* context, DirectoryIdentity* identity);
+
+// POSIX only: whether a listing takes an entry's kind from the entry where
+// it tells it (d_type).  Tests turn it off, to list as on a file system
+// that tells no kinds, where every entry's kind is asked of it.
+extern bool listingReadsEntryKinds;
 
 // Opens standard input into `reader`, read in turn; closing the reader
 // leaves the process's standard input open.  False where there is none.

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "io/reader.h"
 #include "text/shift_jis.h"
+#include "text/keys.h"
 #include "text/text.h"
 #include "text/unicode.h"
 
@@ -446,13 +447,6 @@ int consoleWindowHeight() {
 
 namespace {
 
-// How long a byte may take to follow an escape byte and still belong to
-// the same key.  Terminals send a key's sequence in one write, so a short
-// wait tells an arrow key from a lone Esc.
-constexpr int escapeFollowMilliseconds = 50;
-// Gap after which the bytes of one key are taken to be over.
-constexpr int keyBytesGapMilliseconds = 10;
-
 constexpr int interruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int interruptSignalCount =
     sizeof interruptSignals / sizeof interruptSignals[0];
@@ -506,27 +500,6 @@ int readByteWithin(int milliseconds) {
   return readByte();
 }
 
-// One key press, which may arrive as several bytes: a lone escape byte is
-// Esc; an escape byte that another follows at once starts the sequence of
-// a key such as an arrow or a function key, which gives no character.  The
-// rest of a key's bytes is dropped, so none of them reaches the next
-// reader of the terminal.
-int readOneKey() {
-  int key = readByte();
-  if (key == 0x1B) {
-    if (readByteWithin(escapeFollowMilliseconds) < 0) return key;
-    key = 0;
-  }
-  if (key < 0) return key;
-  // A character of several bytes (a half-width katakana typed in a UTF-8
-  // terminal) comes as one write: it is one key, in the program's bytes.
-  unsigned char bytes[8] = {static_cast<unsigned char>(key)};
-  size_t count = 1;
-  for (int next; (next = readByteWithin(keyBytesGapMilliseconds)) >= 0;)
-    if (count < sizeof bytes) bytes[count++] = static_cast<unsigned char>(next);
-  return key >= 0x80 ? keyOfNativeCharacter(bytes, count) : key;
-}
-
 }  // namespace
 
 bool consoleKeysReadable() { return isatty(STDIN_FILENO) != 0; }
@@ -546,7 +519,10 @@ int readConsoleKey() {
   // TCSAFLUSH discards the input typed before the prompt, held keys'
   // repeats included, as it switches the mode.
   int key = -1;
-  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &keyMode) == 0) key = readOneKey();
+  // A character of several bytes (a half-width katakana typed in a UTF-8
+  // terminal) comes as one write: it is one key, in the program's bytes.
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &keyMode) == 0)
+    key = keyOfPress(readByte(), readByteWithin, keyOfNativeCharacter);
   restoreTerminal();
   releaseInterrupts();
   return key;

@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/tree.h"
+#include "driver/wildcard.h"
 
 namespace {
 
@@ -24,11 +28,15 @@ NativeString stored(const std::string& utf8) {
   return storedNameOfListed(utf8.data(), utf8.size());
 }
 
+NativeString joined(const NativeString& path, const std::string& name) {
+  return joinedPath(path.c_str(), path.size(), stored(name).c_str());
+}
+
 // The path from UTF-8 parts joined by the platform's separator.
 NativeString pathOf(const std::vector<std::string>& parts) {
   NativeString path;
   for (const std::string& part : parts)
-    path = path.empty() ? stored(part) : joinedPath(path, stored(part).c_str());
+    path = path.empty() ? stored(part) : joined(path, part);
   return path;
 }
 
@@ -43,16 +51,35 @@ struct FakeTree {
   std::map<NativeString, std::vector<FakeEntry>> directories;
   // Paths that are another directory met again under their name.
   std::map<NativeString, NativeString> sameAs;
+  // Listings that fail after handing their entries over: for a shortage,
+  // the number of tries that do (-1: every one); unreadable, every one.
+  std::map<NativeString, int> shortages;
+  std::set<NativeString> failingPartway;
   std::mutex lock;
   std::vector<NativeString> listed;  // the paths asked for
+  // Each listing of a path listed before in the same walk (walk() starts
+  // anew): the other listings under way as it began, and whether the
+  // walk's calling thread made it.
+  std::set<NativeString> seen;
+  struct Retry {
+    int othersListing;
+    bool byCaller;
+  };
+  std::vector<Retry> retries;
+  int listing = 0;
+  std::thread::id caller = std::this_thread::get_id();
 };
 FakeTree* fakeTree = nullptr;
 
 ListingResult listFake(const NativeChar* path, EntryTaker take, void* context,
                        DirectoryIdentity* identity) {
   std::vector<FakeEntry>* entries = nullptr;
+  ListingResult failure = ListingResult::listed;
   {
     std::lock_guard<std::mutex> held(fakeTree->lock);
+    if (!fakeTree->seen.insert(path).second)
+      fakeTree->retries.push_back(
+          {fakeTree->listing, std::this_thread::get_id() == fakeTree->caller});
     fakeTree->listed.push_back(path);
     auto same = fakeTree->sameAs.find(path);
     NativeString known = same == fakeTree->sameAs.end() ? path : same->second;
@@ -60,13 +87,30 @@ ListingResult listFake(const NativeChar* path, EntryTaker take, void* context,
     auto found = fakeTree->directories.find(path);
     if (found == fakeTree->directories.end()) return ListingResult::unreadable;
     entries = &found->second;
+    auto shortage = fakeTree->shortages.find(path);
+    if (shortage != fakeTree->shortages.end() && shortage->second != 0) {
+      failure = ListingResult::shortage;
+      if (shortage->second > 0) --shortage->second;
+    }
+    if (fakeTree->failingPartway.count(path) > 0) failure = ListingResult::unreadable;
+    ++fakeTree->listing;
   }
+  ListingResult result = ListingResult::listed;
   for (const FakeEntry& entry : *entries) {
     NativeString name = stored(entry.name);
-    if (!take(context, {name.c_str(), name.size(), entry.kind, entry.hidden}))
-      return ListingResult::stopped;
+    if (!take(context, {name.c_str(), name.size(), entry.kind, entry.hidden})) {
+      result = ListingResult::stopped;
+      break;
+    }
   }
-  return ListingResult::listed;
+  // A listing that fails stays under way a while, so that others overlap it.
+  if (result == ListingResult::listed && failure != ListingResult::listed) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    result = failure;
+  }
+  std::lock_guard<std::mutex> held(fakeTree->lock);
+  --fakeTree->listing;
+  return result;
 }
 
 struct Found {
@@ -101,6 +145,8 @@ class TreeWalk : public testing::Test {
   std::vector<Found> walk(const std::vector<std::string>& root, int threads,
                           WalkResult expected = WalkResult::walked) {
     std::vector<Found> found;
+    tree.seen.clear();
+    tree.retries.clear();
     EXPECT_EQ(walkTree(pathOf(root).c_str(), threads, nullptr, collect, &found), expected);
     return found;
   }
@@ -111,6 +157,8 @@ class TreeWalk : public testing::Test {
     return {pathOf(path), FoundKind::unreadableDirectory};
   }
   void layLibrary();
+  std::vector<Found> libraryFound();
+  void layBigTree();
 
   FakeTree tree;
 };
@@ -143,9 +191,9 @@ void TreeWalk::layLibrary() {
   lay({"lib", u8"写真"}, {{u8"😀.jpg", fileKind, false}, {u8"旅.MPO", fileKind, false}});
 }
 
-TEST_F(TreeWalk, ListsJpegFilesDepthFirstInSortedOrder) {
-  layLibrary();
-  std::vector<Found> expected = {
+// What the walk of the library gives.
+std::vector<Found> TreeWalk::libraryFound() {
+  return {
       file({"lib", "_first.jpeg"}),  // "_" (0x5F) before the letters
       file({"lib", "A", "10.jpg"}),  // "A" as "a", before "a.jpg"
       file({"lib", "A", "2.jpg"}),
@@ -159,9 +207,13 @@ TEST_F(TreeWalk, ListsJpegFilesDepthFirstInSortedOrder) {
       file({"lib", u8"写真", u8"旅.MPO"}),
       file({"lib", u8"写真", u8"😀.jpg"}),
   };
+}
+
+TEST_F(TreeWalk, ListsJpegFilesDepthFirstInSortedOrder) {
+  layLibrary();
   for (int threads : {1, 2, 8}) {
     SCOPED_TRACE(threads);
-    EXPECT_EQ(walk({"lib"}, threads), expected);
+    EXPECT_EQ(walk({"lib"}, threads), libraryFound());
   }
   // Neither a hidden folder nor a link to one is read.
   for (const NativeString& listed : tree.listed) {
@@ -170,14 +222,61 @@ TEST_F(TreeWalk, ListsJpegFilesDepthFirstInSortedOrder) {
   }
 }
 
+// A folder whose read fails after some of its entries came is one warning
+// at its place: none of those entries is handed over or read.
+TEST_F(TreeWalk, AFolderWhoseReadFailsPartwayIsOneWarning) {
+  layLibrary();
+  tree.failingPartway.insert(pathOf({"lib", "A"}));
+  std::vector<Found> expected = libraryFound();
+  expected.erase(expected.begin() + 1, expected.begin() + 4);
+  expected.insert(expected.begin() + 1, unreadable({"lib", "A"}));
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(walk({"lib"}, threads), expected);
+    EXPECT_EQ(tree.seen.count(pathOf({"lib", "A", "sub"})), 0u);
+  }
+}
+
+// A shortage of descriptors or memory is a fault of the moment, not of the
+// folder: the listing is made again by the calling thread while no other
+// is under way (when no worker holds a descriptor), and the walk gives
+// what it gives without one.
+TEST_F(TreeWalk, AListingThatMeetsAShortageIsListedAgain) {
+  layLibrary();
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    for (const auto& directory : tree.directories) tree.shortages[directory.first] = 1;
+    EXPECT_EQ(walk({"lib"}, threads), libraryFound());
+    EXPECT_EQ(tree.retries.size(), tree.directories.size());
+    for (const FakeTree::Retry& retry : tree.retries) {
+      EXPECT_EQ(retry.othersListing, 0);
+      EXPECT_TRUE(retry.byCaller);
+    }
+  }
+}
+
+// Where even that listing meets a shortage, the folder is reported as one
+// job reports it: unreadable, at its place.
+TEST_F(TreeWalk, AShortageOnTheLastTryIsAnUnreadableFolder) {
+  layLibrary();
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    tree.shortages[pathOf({"lib", "A", "sub"})] = -1;
+    std::vector<Found> expected = libraryFound();
+    expected[3] = unreadable({"lib", "A", "sub"});
+    EXPECT_EQ(walk({"lib"}, threads), expected);
+    EXPECT_EQ(tree.retries.size(), 1u);
+  }
+}
+
 TEST_F(TreeWalk, PathsBeginWithTheRootAsSpelled) {
   NativeString root = stored(nativePathStyle == PathStyle::posix ? "lib/" : "lib\\");
   tree.directories[root] = {{"a.jpg", fileKind, false}, {"d", directoryKind, false}};
-  tree.directories[joinedPath(root, stored("d").c_str())] = {{"b.jpg", fileKind, false}};
+  tree.directories[joined(root, "d")] = {{"b.jpg", fileKind, false}};
   std::vector<Found> found;
   ASSERT_EQ(walkTree(root.c_str(), 1, nullptr, collect, &found), WalkResult::walked);
   std::vector<Found> expected = {{root + stored("a.jpg"), FoundKind::file},
-                                 {root + joinedPath(stored("d"), stored("b.jpg").c_str()),
+                                 {root + joined(stored("d"), "b.jpg"),
                                   FoundKind::file}};
   EXPECT_EQ(found, expected);
 }
@@ -243,9 +342,8 @@ TEST_F(TreeWalk, ATakerThatStopsEndsTheWalk) {
   EXPECT_EQ(found.size(), 2u);
 }
 
-// A wide and deep tree with names in no order: many threads give what one
-// gives, on every run.
-TEST_F(TreeWalk, ManyThreadsGiveWhatOneGives) {
+// A wide and deep tree with names in no order.
+void TreeWalk::layBigTree() {
   std::mt19937 random(22);
   std::vector<std::vector<std::string>> pending = {{"big"}};
   int directories = 0;
@@ -271,9 +369,32 @@ TEST_F(TreeWalk, ManyThreadsGiveWhatOneGives) {
     std::shuffle(entries.begin(), entries.end(), random);
     lay(path, entries);
   }
+}
+
+// Many threads give what one gives, on every run.
+TEST_F(TreeWalk, ManyThreadsGiveWhatOneGives) {
+  layBigTree();
   std::vector<Found> alone = walk({"big"}, 1);
   EXPECT_GT(alone.size(), 500u);
   for (int run = 0; run < 20; ++run) EXPECT_EQ(walk({"big"}, 8), alone);
+}
+
+// So too where every third listing meets a shortage once, while others
+// are under way.
+TEST_F(TreeWalk, ShortagesOnManyThreadsChangeNothing) {
+  layBigTree();
+  std::vector<Found> alone = walk({"big"}, 1);
+  for (int run = 0; run < 5; ++run) {
+    int index = 0;
+    for (const auto& directory : tree.directories)
+      tree.shortages[directory.first] = index++ % 3 == 0 ? 1 : 0;
+    EXPECT_EQ(walk({"big"}, 8), alone);
+    EXPECT_EQ(tree.retries.size(), (tree.directories.size() + 2) / 3);
+    for (const FakeTree::Retry& retry : tree.retries) {
+      EXPECT_EQ(retry.othersListing, 0);
+      EXPECT_TRUE(retry.byCaller);
+    }
+  }
 }
 
 // Memory that runs out at any allocation of the walk, on any thread, ends
@@ -313,6 +434,7 @@ TEST(TreeRules, JpegExtensionsInAnyLetterCase) {
       {"a.jpg", true},    {"A.JPG", true},     {"b.JpEg", true},
       {"c.jpe", true},    {"d.jfif", true},    {"e.JFI", true},
       {"f.jif", true},    {"g.jps", true},     {"h.mpo", true},
+      {"i.jff", true},    {"I.JFF", true},     {"a.jf", false},
       {"x.tar.jpg", true}, {u8"写真.JPG", true},   {".jpg", true},
       {"jpg", false},     {"a.jpgx", false},   {"a.jp", false},
       {"a.png", false},   {"a.jpg.txt", false}, {"a.", false},
@@ -378,7 +500,7 @@ TEST(TreeRules, JoinedPathsHaveOneSeparator) {
       {"/", "/a", "/a"},
   };
   for (const Case& test : cases)
-    EXPECT_EQ(joinedPath(stored(test.path), stored("a").c_str()),
+    EXPECT_EQ(joined(stored(test.path), "a"),
               stored(posix ? test.posixJoined : test.windowsJoined))
         << test.path;
 }

@@ -3,6 +3,7 @@
 // with links, hidden folders and names beyond ASCII.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,8 +65,8 @@ bool asNobody(Check check) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(DirectoryListing, TellsEveryKindOfEntry) {
-  TempDir dir;
+// One entry of every kind that a listing tells apart (everyKind).
+void layEveryKind(const TempDir& dir) {
   dir.write("plain.jpg", "x");
   dir.write(".hidden.jpg", "x");
   dir.makeDirectory("sub");
@@ -75,20 +76,40 @@ TEST(DirectoryListing, TellsEveryKindOfEntry) {
   ASSERT_EQ(symlink("..", dir.file("up").c_str()), 0);
   ASSERT_EQ(symlink("missing.jpg", dir.file("dangling.jpg").c_str()), 0);
   ASSERT_EQ(mkfifo(dir.file("pipe.jpg").c_str(), 0600), 0);
-  std::map<std::string, Listed> expected = {
-      {".", {EntryKind::directory, true}},
-      {"..", {EntryKind::directory, true}},
-      {"plain.jpg", {EntryKind::file, false}},
-      {".hidden.jpg", {EntryKind::file, true}},
-      {"sub", {EntryKind::directory, false}},
-      {".cache", {EntryKind::directory, true}},
-      {"to-file.jpg", {EntryKind::fileLink, false}},
-      {"to-dir", {EntryKind::directoryLink, false}},
-      {"up", {EntryKind::directoryLink, false}},
-      {"dangling.jpg", {EntryKind::other, false}},
-      {"pipe.jpg", {EntryKind::other, false}},
-  };
-  EXPECT_EQ(listingOf(dir.path(), ListingResult::listed), expected);
+}
+
+const std::map<std::string, Listed> everyKind = {
+    {".", {EntryKind::directory, true}},
+    {"..", {EntryKind::directory, true}},
+    {"plain.jpg", {EntryKind::file, false}},
+    {".hidden.jpg", {EntryKind::file, true}},
+    {"sub", {EntryKind::directory, false}},
+    {".cache", {EntryKind::directory, true}},
+    {"to-file.jpg", {EntryKind::fileLink, false}},
+    {"to-dir", {EntryKind::directoryLink, false}},
+    {"up", {EntryKind::directoryLink, false}},
+    {"dangling.jpg", {EntryKind::other, false}},
+    {"pipe.jpg", {EntryKind::other, false}},
+};
+
+// As a file system that tells no entry's kind (DT_UNKNOWN) would list the
+// same entries, for the duration of a scope.
+struct KindsUntold {
+  KindsUntold() { listingReadsEntryKinds = false; }
+  ~KindsUntold() { listingReadsEntryKinds = true; }
+};
+
+TEST(DirectoryListing, TellsEveryKindOfEntry) {
+  TempDir dir;
+  layEveryKind(dir);
+  EXPECT_EQ(listingOf(dir.path(), ListingResult::listed), everyKind);
+}
+
+TEST(DirectoryListing, AsksTheKindsThatEntriesDoNotTell) {
+  TempDir dir;
+  layEveryKind(dir);
+  KindsUntold untold;
+  EXPECT_EQ(listingOf(dir.path(), ListingResult::listed), everyKind);
 }
 
 // A folder reached through a link is the folder itself.
@@ -113,6 +134,34 @@ TEST(DirectoryListing, WhatIsNoReadableDirectory) {
   std::string file = dir.write("file.jpg", "x");
   listingOf(dir.file("missing"), ListingResult::unreadable);
   listingOf(file, ListingResult::unreadable);
+}
+
+// With no descriptor left, a folder that would open is a shortage, not an
+// unreadable folder.  In a child process, whose descriptor limit is its
+// own.
+TEST(DirectoryListing, NoDescriptorLeftIsAShortage) {
+  TempDir dir;
+  dir.makeDirectory("sub");
+  std::string sub = dir.file("sub");
+  pid_t child = fork();
+  if (child == 0) {
+    int lowestFree = dup(STDIN_FILENO);
+    if (lowestFree < 0) _exit(3);
+    close(lowestFree);
+    struct rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
+    auto ignore = [](void*, const DirectoryEntry&) { return true; };
+    DirectoryIdentity identity;
+    _exit(listDirectory(sub.c_str(), ignore, nullptr, &identity) ==
+                  ListingResult::shortage
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(DirectoryListing, ATakerThatSaysStopStopsIt) {
@@ -143,7 +192,8 @@ TEST(DirectoryListing, AFolderWithoutReadPermission) {
 
 // The tree of the end-to-end tests in small: nested folders, letter cases,
 // other kinds of files, hidden files and folders, a link to a file and one
-// to a parent folder, Japanese names and an emoji.
+// to a parent folder, Japanese names and an emoji; on a file system that
+// tells entries' kinds and on one that does not.
 TEST(TreeOnDisk, ListsTheTreeAsSortedOnEveryThreadCount) {
   TempDir dir;
   std::string root = dir.makeDirectory("lib");
@@ -167,11 +217,15 @@ TEST(TreeOnDisk, ListsTheTreeAsSortedOnEveryThreadCount) {
   std::string previous = current;
   free(current);
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  for (int threads : {1, 4}) {
-    std::vector<std::string> found;
-    EXPECT_EQ(walkTree("lib", threads, nullptr, collectFound, &found), WalkResult::walked);
-    EXPECT_EQ(found, expected) << threads;
+  for (bool kindsTold : {true, false}) {
+    listingReadsEntryKinds = kindsTold;
+    for (int threads : {1, 4}) {
+      std::vector<std::string> found;
+      EXPECT_EQ(walkTree("lib", threads, nullptr, collectFound, &found), WalkResult::walked);
+      EXPECT_EQ(found, expected) << threads << (kindsTold ? "" : ", kinds untold");
+    }
   }
+  listingReadsEntryKinds = true;
   ASSERT_EQ(chdir(previous.c_str()), 0);
 }
 
