@@ -438,6 +438,8 @@ bool outputIsConsole() {
   return console;
 }
 
+bool errorIsConsole() { return isatty(STDERR_FILENO) != 0; }
+
 int consoleWindowHeight() {
   struct winsize size;
   if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)

@@ -226,6 +226,7 @@ bool isConsole(DWORD handleKind) {
 }  // namespace
 
 bool outputIsConsole() { return isConsole(STD_OUTPUT_HANDLE); }
+bool errorIsConsole() { return isConsole(STD_ERROR_HANDLE); }
 
 int consoleWindowHeight() {
   CONSOLE_SCREEN_BUFFER_INFO info;
