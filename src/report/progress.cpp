@@ -157,7 +157,8 @@ bool enterStage(ProgressStage stage) {
   if (meter.staged && stage == meter.stage) return true;
   // The report's lines on the screen are their own progress, and no line
   // of progress may stand among them.
-  if (stage == ProgressStage::printing && progressSources.outputIsTerminal()) {
+  bool lines = stage == ProgressStage::printing || stage == ProgressStage::checking;
+  if (lines && progressSources.outputIsTerminal()) {
     clearProgress();
     meter.style = ProgressStyle::none;
     return false;

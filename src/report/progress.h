@@ -17,8 +17,9 @@ enum class ProgressRequest : uint8_t { automatic, forced, off };
 // or as plain lines (standard error no terminal, progress forced).
 enum class ProgressStyle : uint8_t { none, redrawn, lines };
 
-// The part of the run that progress counts.  The printing stage counts
-// only where the report lines do not show on the screen themselves.
+// The part of the run that progress counts.  The printing stage (checking,
+// under --check) counts only where the report lines do not show on the
+// screen themselves.
 enum class ProgressStage : uint8_t { walking, measuring, checking, printing };
 
 // ---- The rules, pure ----------------------------------------------------
@@ -73,9 +74,10 @@ void startProgress(ProgressRequest request);
 // The calling thread has come to argument `next` of `stage` (1 up to
 // `argumentCount`): every file argument before it is done.  Draws where a
 // draw is due, counting file arguments alone; a new stage counts its
-// files anew and restarts the rate.  The printing stage draws only while
-// standard output is no terminal; where it is one, the line is cleared
-// there, before the report's first line and any page prompt.  Cheap where
+// files anew and restarts the rate.  The printing and checking stages
+// draw only while standard output is no terminal; where it is one, the
+// line is cleared there, before the report's first line and any page
+// prompt, and progress ends.  Cheap where
 // nothing is shown.
 void showProgress(ProgressStage stage, const Argument* arguments, int next,
                   int argumentCount);

@@ -198,6 +198,28 @@ TEST_F(ProgressRun, PrintingToATerminalClearsTheLineAndEndsProgress) {
   EXPECT_EQ(taken(), "") << "the report's lines are on the screen";
 }
 
+TEST_F(ProgressRun, CheckingToATerminalClearsTheLineAsPrintingDoes) {
+  std::vector<Argument> arguments = argumentsOf(fourFiles);
+  int count = static_cast<int>(arguments.size());
+  fake.outputTerminal = true;
+  startProgress(ProgressRequest::automatic);
+  fake.now += 600;
+  showProgress(ProgressStage::measuring, arguments.data(), 2, count);
+  std::string drawn = taken();
+  fake.now += 600;
+  showProgress(ProgressStage::checking, arguments.data(), 1, count);
+  EXPECT_EQ(taken(), "\r" + std::string(drawn.size() - 1, ' ') + "\r");
+}
+
+TEST_F(ProgressRun, CheckingIntoAFileIsShown) {
+  std::vector<Argument> arguments = argumentsOf(fourFiles);
+  int count = static_cast<int>(arguments.size());
+  startProgress(ProgressRequest::automatic);
+  fake.now += 600;
+  showProgress(ProgressStage::checking, arguments.data(), 5, count);
+  EXPECT_EQ(taken(), "\r検査中 3/4 ファイル 0/秒");
+}
+
 TEST_F(ProgressRun, ForcedWithoutATerminalPlainLinesOnceASecond) {
   std::vector<Argument> arguments = argumentsOf(fourFiles);
   int count = static_cast<int>(arguments.size());
