@@ -14,7 +14,9 @@ namespace {
 // The run's progress.  The shown columns are those of a redrawn line
 // still on the terminal.
 struct ProgressMeter {
-  ProgressStyle style = ProgressStyle::none;
+  ProgressRequest request = ProgressRequest::off;
+  ProgressStyle style = ProgressStyle::none;  // none until chosen
+  bool ended = true;  // nothing more is shown in this run
   ProgressTimes times = {0, 0, false};
   ProgressStage stage = ProgressStage::walking;
   bool staged = false;  // a stage has begun
@@ -145,9 +147,9 @@ size_t progressText(ProgressStage stage, int64_t done, int64_t total,
 
 void startProgress(ProgressRequest request) {
   meter = ProgressMeter{};
-  meter.style = progressStyleFor(request, progressSources.errorIsTerminal());
-  if (meter.style != ProgressStyle::none)
-    meter.times.runStart = progressSources.tick();
+  meter.request = request;
+  meter.ended = request == ProgressRequest::off;
+  if (!meter.ended) meter.times.runStart = progressSources.tick();
 }
 
 namespace {
@@ -160,7 +162,7 @@ bool enterStage(ProgressStage stage) {
   bool lines = stage == ProgressStage::printing || stage == ProgressStage::checking;
   if (lines && progressSources.outputIsTerminal()) {
     clearProgress();
-    meter.style = ProgressStyle::none;
+    meter.ended = true;
     return false;
   }
   meter.staged = true;
@@ -172,9 +174,20 @@ bool enterStage(ProgressStage stage) {
   return true;
 }
 
-void drawWhereDue(int64_t done, int64_t total) {
-  uint32_t now = progressSources.tick();
-  if (progressDue(meter.style, meter.times, now)) draw(now, done, total);
+// Whether a draw is due now.  The style is chosen once the run has gone
+// on for the delay, so that a short run asks nothing of the system.
+bool drawDue(uint32_t now) {
+  if (meter.style == ProgressStyle::none) {
+    if (static_cast<uint32_t>(now - meter.times.runStart) < progressDelay)
+      return false;
+    meter.style =
+        progressStyleFor(meter.request, progressSources.errorIsTerminal());
+    if (meter.style == ProgressStyle::none) {
+      meter.ended = true;
+      return false;
+    }
+  }
+  return progressDue(meter.style, meter.times, now);
 }
 
 int64_t fileArgumentsIn(const Argument* arguments, int from, int to) {
@@ -188,19 +201,24 @@ int64_t fileArgumentsIn(const Argument* arguments, int from, int to) {
 
 void showProgress(ProgressStage stage, const Argument* arguments, int next,
                   int argumentCount) {
-  if (meter.style == ProgressStyle::none || !enterStage(stage)) return;
+  if (meter.ended || !enterStage(stage)) return;
+  uint32_t now = progressSources.tick();
+  if (!drawDue(now)) return;
+  // Counted only where drawn: the files before `next`, from where the
+  // count last stood.
   if (meter.total < 0)
     meter.total = fileArgumentsIn(arguments, 1, argumentCount);
   if (next > meter.counted) {
     meter.done += fileArgumentsIn(arguments, meter.counted, next);
     meter.counted = next;
   }
-  drawWhereDue(meter.done, meter.total);
+  draw(now, meter.done, meter.total);
 }
 
 void showFoundProgress(ProgressStage stage, int64_t found) {
-  if (meter.style == ProgressStyle::none || !enterStage(stage)) return;
-  drawWhereDue(found, -1);
+  if (meter.ended || !enterStage(stage)) return;
+  uint32_t now = progressSources.tick();
+  if (drawDue(now)) draw(now, found, -1);
 }
 
 void clearProgress() {

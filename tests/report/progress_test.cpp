@@ -99,11 +99,15 @@ struct FakeSources {
   uint32_t now = 5000;
   bool errorTerminal = true;
   bool outputTerminal = false;
+  int errorAsked = 0;
 };
 FakeSources fake;
 
 uint32_t fakeTick() { return fake.now; }
-bool fakeErrorTerminal() { return fake.errorTerminal; }
+bool fakeErrorTerminal() {
+  ++fake.errorAsked;
+  return fake.errorTerminal;
+}
 bool fakeOutputTerminal() { return fake.outputTerminal; }
 
 class ProgressRun : public ::testing::Test {
@@ -162,6 +166,21 @@ TEST_F(ProgressRun, NothingInTheFirstHalfSecondThenOneRedrawnLine) {
   clearProgress();
   EXPECT_EQ(taken(), "") << "a cleared line is cleared once";
   EXPECT_EQ(output_, "") << "progress never goes to standard output";
+}
+
+TEST_F(ProgressRun, AShortRunAsksNothingOfTheTerminal) {
+  std::vector<Argument> arguments = argumentsOf(fourFiles);
+  int count = static_cast<int>(arguments.size());
+  startProgress(ProgressRequest::automatic);
+  for (int next = 1; next <= count; ++next) {
+    fake.now += 90;
+    showProgress(ProgressStage::measuring, arguments.data(), next, count);
+  }
+  EXPECT_EQ(fake.errorAsked, 0);
+  fake.now += 100;
+  showProgress(ProgressStage::measuring, arguments.data(), count, count);
+  showProgress(ProgressStage::measuring, arguments.data(), count, count);
+  EXPECT_EQ(fake.errorAsked, 1) << "asked once, when the run has gone on";
 }
 
 TEST_F(ProgressRun, AShorterRedrawBlanksTheRestOfTheLonger) {
