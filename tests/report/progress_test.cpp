@@ -172,12 +172,12 @@ TEST_F(ProgressRun, AShortRunAsksNothingOfTheTerminal) {
   std::vector<Argument> arguments = argumentsOf(fourFiles);
   int count = static_cast<int>(arguments.size());
   startProgress(ProgressRequest::automatic);
-  for (int next = 1; next <= count; ++next) {
-    fake.now += 90;
+  for (int next = 1; next <= count; ++next) {  // 480 ms in all
+    fake.now += 80;
     showProgress(ProgressStage::measuring, arguments.data(), next, count);
   }
   EXPECT_EQ(fake.errorAsked, 0);
-  fake.now += 100;
+  fake.now += 20;
   showProgress(ProgressStage::measuring, arguments.data(), count, count);
   showProgress(ProgressStage::measuring, arguments.data(), count, count);
   EXPECT_EQ(fake.errorAsked, 1) << "asked once, when the run has gone on";
