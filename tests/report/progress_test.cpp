@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/tree.h"
 #include "report/progress.h"
 #include "support/arguments.h"
 
@@ -277,6 +278,40 @@ TEST_F(ProgressRun, NothingWhereStandardErrorIsNoTerminalOrItIsOff) {
     clearProgress();
     EXPECT_EQ(taken(), "") << static_cast<int>(c.request) << " " << c.terminal;
   }
+}
+
+// A tree of four folders of five JPEG files under the root; every listing
+// takes 200 ms of the fake clock.
+ListingResult listSlowTree(const NativeChar* path, EntryTaker take,
+                           void* context, DirectoryIdentity* identity) {
+  NativeString name = path;
+  *identity = {1, std::hash<NativeString>()(name)};
+  fake.now += 200;
+  bool root = name.back() == 'r';
+  for (int index = 0; index < (root ? 4 : 5); ++index) {
+    NativeString entry = storedOf((root ? "d" : "f") + std::to_string(index) +
+                                  (root ? "" : ".jpg"));
+    if (!take(context, {entry.c_str(), entry.size(),
+                        root ? EntryKind::directory : EntryKind::file, false}))
+      return ListingResult::stopped;
+  }
+  return ListingResult::listed;
+}
+
+bool takeNothing(void*, const NativeChar*, size_t, FoundKind) { return true; }
+
+TEST_F(ProgressRun, TheWalkShowsTheFilesFoundSoFar) {
+  treeLister = listSlowTree;
+  startProgress(ProgressRequest::automatic);
+  NativeString root = storedOf("r");
+  EXPECT_EQ(walkTree(root.c_str(), 1, nullptr, takeNothing, nullptr),
+            WalkResult::walked);
+  treeLister = listDirectory;
+  // The root at 200 ms, where the stage begins; the folders at 400 to
+  // 1000 ms, drawn once half a second has gone.
+  EXPECT_EQ(taken(),
+            "\r走査中 10 ファイル 25/秒\r走査中 15 ファイル 25/秒"
+            "\r走査中 20 ファイル 25/秒");
 }
 
 }  // namespace
