@@ -59,7 +59,9 @@ void checkRecord(int result, const pixdim_facts& f, long long fileSize) {
             "an error without its UTF-8 message");
     require(pixdim_error_key(f.error) != nullptr, "an error without a key");
     require(f.width == -1 && f.height == -1 && f.bits == -1 && f.sof == -1 &&
-                !f.has_density && !f.has_ratio && f.format[0] == '\0' &&
+                !f.has_density && !f.has_ratio && f.orientation == 0 &&
+                f.display_width == -1 && f.display_height == -1 &&
+                f.format[0] == '\0' &&
                 f.process[0] == '\0' && f.version[0] == '\0',
             "image fields with an error");
     return;
@@ -82,6 +84,11 @@ void checkRecord(int result, const pixdim_facts& f, long long fileSize) {
   require(!f.has_ratio || (fileSize > 0 && std::isfinite(f.ratio) && f.ratio >= 0),
           "a ratio without a size, or not finite");
   require(f.has_ratio || fileSize <= 0, "a size and no ratio");
+  require(f.orientation >= 0 && f.orientation <= 8, "an orientation beyond 1-8");
+  bool turned = f.orientation >= 5;
+  require(f.display_width == (turned ? f.height : f.width) &&
+              f.display_height == (turned ? f.width : f.height),
+          "displayed sides that are not the frame's");
 }
 
 bool sameFacts(const pixdim_facts& a, const pixdim_facts& b) {
@@ -93,7 +100,10 @@ bool sameFacts(const pixdim_facts& a, const pixdim_facts& b) {
          a.density_unit == b.density_unit && a.has_ratio == b.has_ratio &&
          (!a.has_ratio || a.ratio == b.ratio) && a.sof == b.sof &&
          strcmp(a.process, b.process) == 0 && strcmp(a.format, b.format) == 0 &&
-         strcmp(a.version, b.version) == 0 && a.message == b.message;
+         strcmp(a.version, b.version) == 0 && a.message == b.message &&
+         a.orientation == b.orientation &&
+         a.display_width == b.display_width &&
+         a.display_height == b.display_height;
 }
 
 // The call over the first `length` bytes, from a block of that size.

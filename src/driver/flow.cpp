@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "help/help.h"
 #include "platform/platform.h"
+#include "report/progress.h"
 #include "report/records.h"
 #include "report/report.h"
 #include "settings/settings.h"
@@ -27,39 +28,50 @@ bool asksForHelp(const char* argument) {
   return argument[1] == '?' || equalNoCase(argument + 1, "help");
 }
 
+// True for the long option `word`, spelled exactly, where no file of that
+// name exists.
+bool isLongOption(const Argument& argument, const char* word) {
+  const char* text = argument.text;
+  return text[0] == '-' && text[1] == '-' && equalText(text, word) &&
+         queryFileAttributes(argument.stored) == -1;
+}
+
 // "--help" and "--version", on every platform where no file of that name
 // exists, end the process with the help screen (and the long options after
 // it) or the version.
 void answerLongOption(const Argument& argument, const StoredPath& programPath) {
-  const char* text = argument.text;
-  if (text[0] != '-' || text[1] != '-') return;
-  bool help = equalText(text, "--help");
-  if (!help && !equalText(text, "--version")) return;
-  if (queryFileAttributes(argument.stored) != -1) return;
-  if (help) showLongHelp(programPath, configurationAccess());
-  showVersionLine();
+  if (isLongOption(argument, "--help"))
+    showLongHelp(programPath, configurationAccess());
+  if (isLongOption(argument, "--version")) showVersionLine();
 }
 
 // "--json" and "--tsv", on every platform where no file of that name
 // exists, ask for records in place of the report: the format they ask for,
 // or none.
 RecordFormat recordFormatAskedBy(const Argument& argument) {
-  const char* text = argument.text;
-  if (text[0] != '-' || text[1] != '-') return RecordFormat::none;
-  RecordFormat format = equalText(text, "--json")  ? RecordFormat::json
-                        : equalText(text, "--tsv") ? RecordFormat::tsv
-                                                   : RecordFormat::none;
-  if (format != RecordFormat::none &&
-      queryFileAttributes(argument.stored) != -1)
-    return RecordFormat::none;
-  return format;
+  if (isLongOption(argument, "--json")) return RecordFormat::json;
+  if (isLongOption(argument, "--tsv")) return RecordFormat::tsv;
+  return RecordFormat::none;
+}
+
+// "--progress" and "--no-progress", as "--json" is taken: true, with
+// *request set, for either.
+bool takeProgressOption(const Argument& argument, ProgressRequest* request) {
+  if (isLongOption(argument, "--progress")) {
+    *request = ProgressRequest::forced;
+    return true;
+  }
+  if (isLongOption(argument, "--no-progress")) {
+    *request = ProgressRequest::off;
+    return true;
+  }
+  return false;
 }
 
 // "--check", on every platform where no file of that name exists, asks for
 // every file to be read to its end and its structure checked.
 bool asksForCheck(const Argument& argument) {
-  return equalText(argument.text, "--check") &&
-         queryFileAttributes(argument.stored) == -1;
+  return isLongOption(argument, "--check");
 }
 
 // Walks the arguments once: marks the options and applies them (a help
@@ -68,7 +80,8 @@ bool asksForCheck(const Argument& argument) {
 // arguments.
 int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
                               const StoredPath& programPath,
-                              FileListing* listing, RecordFormat* records) {
+                              FileListing* listing, RecordFormat* records,
+                              ProgressRequest* progress) {
   int fileCount = 0;
   for (int index = 1; index < argumentCount; ++index) {
     Argument& argument = arguments[index];
@@ -80,6 +93,7 @@ int applyOptionsAndCountFiles(int argumentCount, Argument* arguments,
     bool check = asksForCheck(argument);
     if (check) settings.checkStructure = true;
     if (asked != RecordFormat::none || check ||
+        takeProgressOption(argument, progress) ||
         takeFileListOption(argument, listing)) {
       argument.option = true;
       continue;
@@ -121,17 +135,22 @@ int runProgram(int argumentCount, Argument* arguments) {
 
   FileListing listing;
   RecordFormat records = RecordFormat::none;
-  int fileCount = applyOptionsAndCountFiles(argumentCount, arguments,
-                                            programPath, &listing, &records);
+  ProgressRequest progress = ProgressRequest::automatic;
+  int fileCount = applyOptionsAndCountFiles(
+      argumentCount, arguments, programPath, &listing, &records, &progress);
   // A list of names may hold none, and a folder no file: only a command
   // line without a name asks for the help screen.
   if (fileCount == 0 && listing.namesFrom == nullptr)
     showHelp(programPath, configurationAccess());
+  startProgress(progress);
   buildFileList(listing, &argumentCount, &arguments);
   fileCount = countFiles(argumentCount, arguments);
   // Records are for scripts: one pass, no pages, no aligned columns.
-  if (records != RecordFormat::none)
-    return runRecordPass(argumentCount, arguments, records) ? 2 : 0;
+  if (records != RecordFormat::none) {
+    bool failed = runRecordPass(argumentCount, arguments, records);
+    clearProgress();
+    return failed ? 2 : 0;
+  }
 
   resultPagerStart(settings.pauseOutput, 1);
   if (settings.pauseOutput) pagerAfterOutput(80, pagerPrompt);
@@ -151,5 +170,6 @@ int runProgram(int argumentCount, Argument* arguments) {
   finishColumnWidths();
 
   if (runPrintingPass(argumentCount, arguments, nameWidth)) failed = true;
+  clearProgress();
   return failed ? 2 : 0;
 }

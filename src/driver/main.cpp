@@ -30,11 +30,12 @@ Argument* startedVector = nullptr;
 }
 
 // A report that cannot be written is no report: the run ends with the
-// fatal stop.  A reader that closed its pipe early wanted no more, and the
-// run ends without a word, as other commands end then.
+// fatal stop, which says why.  On POSIX the signal of a closed pipe ends
+// the run before this, as it ends other commands; Windows has no such
+// signal, and an exit code of 1 alone would tell nothing.
 void outputFailed(WriteOutcome outcome) {
-  if (outcome == WriteOutcome::readerQuit) endProcess(1);
-  fatalStop("%s", outputFailedMessage);
+  fatalStop("%s", outcome == WriteOutcome::readerQuit ? pipeClosedMessage
+                                                      : outputFailedMessage);
 }
 
 }  // namespace

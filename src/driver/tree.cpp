@@ -22,6 +22,7 @@
 #include "driver/tree.h"
 #include "driver/wildcard.h"
 #include "io/reader.h"
+#include "report/progress.h"
 
 ListingResult (*treeLister)(const NativeChar* path, EntryTaker take,
                             void* context,
@@ -207,6 +208,7 @@ struct Walk {
   TreeNode* stacked = nullptr;   // to be listed, through next
   TreeNode* deferred = nullptr;  // met a shortage: the calling thread's
   int listing = 0;               // nodes being listed
+  int64_t filesFound = 0;        // in the nodes listed, for progress
   int sleepers = 0;
   bool outOfMemory = false;
   // The calling thread's:
@@ -254,6 +256,7 @@ void publishListed(Walk* walk, TreeNode* node) {
   }
   int added = 0;
   for (size_t index = node->count; index-- > 0;) {
+    if (!node->entries[index].directory) ++walk->filesFound;
     TreeNode* child = node->entries[index].child;
     if (child == nullptr) continue;
     child->next = walk->stacked;
@@ -306,6 +309,8 @@ void listDirectories(Walk* walk, bool caller) {
     listNode(node, lastTry);
     held.lock();
     publishListed(walk, node);
+    // Only the calling thread shows progress; a draw is rare and short.
+    if (caller) showFoundProgress(ProgressStage::walking, walk->filesFound);
     if (caller && walk->workersWanted > 0 && walk->stacked != nullptr &&
         walk->stacked->next != nullptr) {
       held.unlock();

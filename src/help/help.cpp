@@ -248,6 +248,13 @@ const HelpRow longOptionRows[] = {
          "%s --recursive DIR …… フォルダの下の JPEG ファイルをすべて表示\n"},
     {RowKind::named,
          "%s --files0-from=FILE …… FILE（- は標準入力）の NUL 区切りの名前も表示\n"},
+    {RowKind::text, ""},
+    {RowKind::text, "【進捗の表示】"},
+    {RowKind::text,
+         "・標準エラー出力が端末のとき、0.5秒を過ぎた実行では処理したファイル数、総数と速さを1行に表示し、結果の表示の前に消します。"},
+    {RowKind::named,
+         "%s --progress *.jpg    …… 端末でなくても進捗を表示（1秒に1行）\n"},
+    {RowKind::named, "%s --no-progress *.jpg …… 進捗を表示しない\n"},
 };
 
 void writeText(const char* text) {

@@ -78,6 +78,15 @@ void fillRatio(const JpegInfo& info, int64_t length, pixdim_facts* facts) {
   facts->ratio = ratio;
 }
 
+// Orientations 5-8 turn the image a quarter: shown, its sides trade.
+void fillOrientation(const JpegInfo& info, pixdim_facts* facts) {
+  bool quarterTurn = info.orientation >= 5 && info.orientation <= 8;
+  facts->orientation =
+      info.orientation >= 1 && info.orientation <= 8 ? info.orientation : 0;
+  facts->display_width = quarterTurn ? info.height : info.width;
+  facts->display_height = quarterTurn ? info.width : info.height;
+}
+
 }  // namespace
 
 int fillFacts(ScanStatus status, const JpegInfo& info, int64_t length,
@@ -91,6 +100,7 @@ int fillFacts(ScanStatus status, const JpegInfo& info, int64_t length,
   facts->bits = info.bitsPerPixel;
   fillDensity(info, facts);
   fillRatio(info, length, facts);
+  fillOrientation(info, facts);
   facts->sof = info.processType;
   const char* label = processLabelOf(info.processType);
   memcpy(facts->process, label, strlen(label) + 1);

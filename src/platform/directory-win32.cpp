@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "platform/api_path-win32.h"
 #include "platform/directory.h"
 #include "io/reader.h"
 
@@ -49,7 +50,7 @@ ListingResult failedListing() {
 bool readIdentity(const wchar_t* path, DirectoryIdentity* identity) {
   *identity = {};
   HANDLE directory = CreateFileW(
-      path, FILE_LIST_DIRECTORY,
+      ApiPath(path).path, FILE_LIST_DIRECTORY,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (directory == INVALID_HANDLE_VALUE)
@@ -71,7 +72,7 @@ ListingResult listDirectory(const wchar_t* path, EntryTaker take,
   wchar_t* pattern = allEntriesPattern(path);
   if (pattern == nullptr) return ListingResult::stopped;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileExW(pattern, FindExInfoBasic, &found,
+  HANDLE search = FindFirstFileExW(ApiPath(pattern).path, FindExInfoBasic, &found,
                                    FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
   free(pattern);

@@ -403,12 +403,9 @@ const char* findNextEntry() {
 const char* findFirstEntry(const char* pattern) {
   closeEntrySearch();
   if (pattern == nullptr || *pattern == '\0') return nullptr;
-  const char* slash = strrchr(pattern, '/');
-  std::string directory =
-      slash ? std::string(pattern, static_cast<size_t>(slash - pattern) + 1)
-            : std::string("./");
-  search.namePattern = slash ? slash + 1 : pattern;
-  if (search.namePattern.find_first_of("*?") == std::string::npos) {
+  std::string directory;
+  bool wildcards = splitSearchPattern(pattern, &directory, &search.namePattern);
+  if (!wildcards) {
     // The running program's own file is there without asking.
     struct stat status;
     if (search.namePattern.empty() ||
@@ -437,6 +434,8 @@ bool outputIsConsole() {
   static const bool console = isatty(STDOUT_FILENO) != 0;
   return console;
 }
+
+bool errorIsConsole() { return isatty(STDERR_FILENO) != 0; }
 
 int consoleWindowHeight() {
   struct winsize size;

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/api_path-win32.h"
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
 #include "io/reader.h"
@@ -121,10 +122,21 @@ StoredPath storedPathOfText(const char* text) {
 }
 
 bool runningProgramFile(StoredPath* path) {
-  wchar_t module[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
-  *path = storedPathOf(std::wstring(module, length));
+  // A program in a folder of a long path has a name longer than MAX_PATH;
+  // a name that fills the buffer may have been cut.
+  std::wstring module(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD size = static_cast<DWORD>(module.size());
+    DWORD length = GetModuleFileNameW(nullptr, &module[0], size);
+    if (length == 0) return false;
+    if (length < size) {
+      module.resize(length);
+      break;
+    }
+    if (size >= 32768) return false;
+    module.resize(size * 2);
+  }
+  *path = storedPathOf(module);
   return true;
 }
 
@@ -168,7 +180,7 @@ bool programTextOfConfiguration(const char*, size_t, std::string*) {
 // ---- File system ------------------------------------------------------
 
 int32_t queryFileAttributes(const wchar_t* path) {
-  DWORD attributes = GetFileAttributesW(path);
+  DWORD attributes = GetFileAttributesW(ApiPath(path).path);
   return attributes == INVALID_FILE_ATTRIBUTES
              ? -1
              : static_cast<int32_t>(attributes);
@@ -192,7 +204,7 @@ void closeEntrySearch() {
 
 const wchar_t* findFirstEntry(const wchar_t* pattern) {
   closeEntrySearch();
-  searchHandle = FindFirstFileW(pattern, &foundEntry);
+  searchHandle = FindFirstFileW(ApiPath(pattern).path, &foundEntry);
   return searchHandle == INVALID_HANDLE_VALUE ? nullptr : foundEntry.cFileName;
 }
 
@@ -207,7 +219,8 @@ const wchar_t* findNextEntry() {
 
 bool storedSpelling(const char* path, std::string* name) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(wideFromProgramText(path).c_str(), &found);
+  std::wstring stored = wideFromProgramText(path);
+  HANDLE search = FindFirstFileW(ApiPath(stored.c_str()).path, &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   *name = programTextFromWide(found.cFileName);
@@ -226,6 +239,7 @@ bool isConsole(DWORD handleKind) {
 }  // namespace
 
 bool outputIsConsole() { return isConsole(STD_OUTPUT_HANDLE); }
+bool errorIsConsole() { return isConsole(STD_ERROR_HANDLE); }
 
 int consoleWindowHeight() {
   CONSOLE_SCREEN_BUFFER_INFO info;

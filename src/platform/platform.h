@@ -176,6 +176,8 @@ void closeEntrySearch();
 // True when standard output is a console or terminal (what a person reads
 // as it comes), false for a file or a pipe.
 bool outputIsConsole();
+// The same for standard error.
+bool errorIsConsole();
 
 // Height in rows of the visible console window that standard output shows,
 // or -1 when standard output is not a console.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/api_path-win32.h"
 #include "platform/boundary-win32.h"
 #include "io/reader.h"
 
@@ -33,12 +34,13 @@ DWORD boundedSize(size_t size) {
 int32_t openFileReader(const wchar_t* path, ByteReader* reader) {
   closeReader(reader);
   if (path == nullptr) return -1;
-  DWORD attributes = GetFileAttributesW(path);
+  ApiPath api(path);
+  DWORD attributes = GetFileAttributesW(api.path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return static_cast<int32_t>(attributes);
   HANDLE file = CreateFileW(
-      path, GENERIC_READ,
+      api.path, GENERIC_READ,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

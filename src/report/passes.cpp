@@ -19,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "pool/pool.h"
+#include "report/progress.h"
 #include "report/records.h"
 #include "report/report.h"
 #include "settings/settings.h"
@@ -211,6 +212,7 @@ const InspectedArgument* keptFor(int index) {
 
 struct MeasuringPass {
   const Argument* arguments;
+  int argumentCount;
   int32_t* nameWidth;
   CompressionWanted shown;
   // The first argument known to bring a compression column to its limit,
@@ -273,6 +275,8 @@ bool takeMeasures(void* context, int item) {
   if (measures.readInTurn)
     keptInspections.push_back({item + 1, measures.inTurn});
   foldMeasures(measures, run->nameWidth);
+  showProgress(ProgressStage::measuring, run->arguments, item + 2,
+               run->argumentCount);
   return measures.result == 1;
 }
 
@@ -288,6 +292,7 @@ struct PrintedAs {
 
 struct PrintingPass {
   const Argument* arguments;
+  int argumentCount;
   PrintedAs printed;
   std::unique_ptr<InspectedArgument[]> places;
   size_t placeCount;
@@ -322,9 +327,17 @@ bool finishInspection(void* context, int item) {
   return heldHandle;
 }
 
+// What progress calls the printing pass: under --check it reads every
+// file whole.
+ProgressStage printingStage() {
+  return settings.checkStructure ? ProgressStage::checking
+                                 : ProgressStage::printing;
+}
+
 // The line or the record of an inspected argument.
 bool printOne(void* context, int item) {
   PrintingPass* run = static_cast<PrintingPass*>(context);
+  showProgress(printingStage(), run->arguments, item + 1, run->argumentCount);
   const Argument& argument = run->arguments[item + 1];
   InspectedArgument* file = placeOf(run, item);
   if (run->printed.records == RecordFormat::none)
@@ -342,6 +355,7 @@ bool printAll(int argumentCount, const Argument* arguments,
   PassPlan plan = planPass(argumentCount - 1);
   PrintingPass run;
   run.arguments = arguments;
+  run.argumentCount = argumentCount;
   run.printed = printed;
   run.places = placesFor<InspectedArgument>(&plan);
   run.placeCount = placeCountFor(plan.threads);
@@ -377,6 +391,7 @@ bool runMeasuringPass(int argumentCount, const Argument* arguments,
   PassPlan plan = planPass(argumentCount - 1);
   MeasuringPass run;
   run.arguments = arguments;
+  run.argumentCount = argumentCount;
   run.nameWidth = nameWidth;
   run.shown = compressionStillMeasured();
   run.places = placesFor<FileMeasures>(&plan);
@@ -391,6 +406,7 @@ bool runPrintingPass(int argumentCount, const Argument* arguments,
 
 bool runRecordPass(int argumentCount, const Argument* arguments,
                    RecordFormat format) {
+  showProgress(printingStage(), arguments, 1, argumentCount);
   writeRecordHeader(format);
   return printAll(argumentCount, arguments, {0, format});
 }

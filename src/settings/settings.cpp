@@ -13,6 +13,7 @@ Settings settings;
 
 const char* const outOfMemoryMessage = "メモリー不足";
 const char* const outputFailedMessage = "標準出力に書き込めません";
+const char* const pipeClosedMessage = "出力先のパイプが閉じられました";
 
 void fatalStop(const char* format, ...) {
   writeFormatted(OutputStream::standardError, "\n\a処理停止:");

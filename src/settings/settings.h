@@ -44,6 +44,9 @@ extern const char* const outOfMemoryMessage;  // "メモリー不足"
 // disk, a closed stream).
 extern const char* const outputFailedMessage;  // "標準出力に書き込めません"
 
+// The message of a report whose reader closed its pipe before the end.
+extern const char* const pipeClosedMessage;  // "出力先のパイプが閉じられました"
+
 // True for an option argument: not empty, and its first byte is "/" (unless
 // the platform reads its stored name as a path) or `switchChar`.
 bool isOptionArgument(const Argument& argument);

@@ -319,3 +319,14 @@ const char* environmentEntryValue(const char* const* entries, const char* name) 
   }
   return folded;
 }
+
+bool splitSearchPattern(const char* pattern, std::string* directory,
+                        std::string* namePattern) {
+  const char* slash = strrchr(pattern, '/');
+  if (slash != nullptr)
+    directory->assign(pattern, static_cast<size_t>(slash - pattern) + 1);
+  else
+    directory->assign("./");
+  namePattern->assign(slash != nullptr ? slash + 1 : pattern);
+  return namePattern->find_first_of("*?") != std::string::npos;
+}

@@ -144,6 +144,13 @@ using AttributeQuery = int32_t (*)(const char* path);
 int32_t fileAttributesWith(const char* path, PathStyle style,
                            AttributeQuery query);
 
+// A POSIX directory search pattern split where its last component begins:
+// the folder to list, "/" ended ("./" where there is none), and the last
+// component.  True when that component holds "*" or "?"; without them it
+// names one entry, itself.
+bool splitSearchPattern(const char* pattern, std::string* directory,
+                        std::string* namePattern);
+
 // ---- Commands and arguments (POSIX) -------------------------------------
 
 // The next directory of a command search path (PATH's ":"-separated list;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Standard output that does not take the report: a full disk and a closed
 # stream are told once on standard error with exit code 1, a reader that
-# quits early ends the run without a word, and a write that a signal
-# interrupts goes on.
+# quits early ends the run by its signal or, on Windows, says so, and a write that
+# a signal interrupts goes on.
 source "$(dirname "$0")/lib.sh"
 cd "$PIXDIM_FIXTURES" || exit 1
 
@@ -57,12 +57,16 @@ for _ in $(seq 5000); do many+=(p.jpg); done
   head -n 1 >out; echo "${PIPESTATUS[0]}" >code)
 [ "$PIXDIM_TARGET" = windows ] && LC_ALL=C sed -i 's/\r$//' "$dir/out" "$dir/err"
 # On POSIX the signal of a closed pipe ends it (128 + 13), as it ends
-# other commands; Windows has no such signal and ends with 1.
-quit_code=141
-[ "$PIXDIM_TARGET" = windows ] && quit_code=1
-expect_run reader_quits_early "$dir" "$quit_code" \
-  "=p.jpg 640x480 24bit 1670万色 72dpi 1/23.0 -95.7% B JFIF1.01
-" -
+# other commands, whatever the parent did with the signal; Windows has no
+# such signal: the run stops with 1 and says why.
+first_line="=p.jpg 640x480 24bit 1670万色 72dpi 1/23.0 -95.7% B JFIF1.01
+"
+pipe_closed=$'=\n\a処理停止:出力先のパイプが閉じられました\n'
+if [ "$PIXDIM_TARGET" = windows ]; then
+  expect_run reader_quits_early "$dir" 1 "$first_line" "$pipe_closed"
+else
+  expect_run reader_quits_early "$dir" 141 "$first_line" -
+fi
 
 if posix_only interrupted_write "strace traces the POSIX program"; then
   :

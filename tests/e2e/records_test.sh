@@ -364,12 +364,18 @@ for _ in $(seq 5000); do lots+=(p.jpg); done
 # shellcheck disable=SC2086
 (cd "$dir" && $PIXDIM_RUNNER "$PIXDIM" --json "${lots[@]}" </dev/null 2>err |
   head -n 2 >out; echo "${PIPESTATUS[0]}" >code)
-quit_code=141
-[ "$PIXDIM_TARGET" = windows ] && quit_code=1
+# POSIX ends by the signal of the closed pipe; Windows has none, and says
+# why it stops.
+quit_code=141 quit_message=
+if [ "$PIXDIM_TARGET" = windows ]; then
+  quit_code=1
+  quit_message=$'\r\n\a処理停止:出力先のパイプが閉じられました\r\n'
+fi
 sed 's|"photo1.jpg"|"p.jpg"|' "$e2e_scratch/photo1.jsonl" >"$dir/one"
 cat "$dir/one" "$dir/one" >"$dir/expected"
+printf '%s' "$quit_message" | iconv -f UTF-8 -t "$program_encoding" >"$dir/expected_err"
 if cmp -s "$dir/out" "$dir/expected" && [ "$(cat "$dir/code")" = "$quit_code" ] &&
-   [ ! -s "$dir/err" ]; then
+   cmp -s "$dir/err" "$dir/expected_err"; then
   record reader_quits_early 1
 else
   echo "FAIL reader_quits_early: exit code $(cat "$dir/code"), $(wc -l <"$dir/out") lines"

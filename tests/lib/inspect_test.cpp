@@ -276,6 +276,39 @@ TEST(LibraryFacts, FieldsTheHeaderLeavesAreNull) {
   EXPECT_EQ(facts.message, nullptr);
 }
 
+TEST(LibraryFacts, OrientationTurnsTheDisplayedSides) {
+  struct Case {
+    int orientation;  // the tag's value; -1: no tag
+    int32_t shown;    // the record's orientation
+    int32_t displayWidth, displayHeight;
+  } cases[] = {
+      {-1, 0, 640, 480}, {1, 1, 640, 480}, {3, 3, 640, 480},
+      {4, 4, 640, 480},  {5, 5, 480, 640}, {6, 6, 480, 640},
+      {8, 8, 480, 640},  {9, 0, 640, 480}, {0, 0, 640, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    TiffBuilder tiff(c.orientation % 2 == 0);
+    tiff.rationalEntry(282, 72, 1).rationalEntry(283, 72, 1).shortEntry(296, 2);
+    if (c.orientation >= 0)
+      tiff.shortEntry(274, static_cast<uint16_t>(c.orientation));
+    std::string bytes = JpegBuilder().soi().exif(tiff.build()).dqt()
+                            .sof(0, 8, 480, 640, 3).sos().padTo(2000).bytes();
+    pixdim_facts facts;
+    size_t needed;
+    ASSERT_EQ(inspect(bytes, bytes.size(), 2000, &facts, &needed), PIXDIM_OK);
+    EXPECT_EQ(facts.orientation, c.shown);
+    EXPECT_EQ(facts.display_width, c.displayWidth);
+    EXPECT_EQ(facts.display_height, c.displayHeight);
+    EXPECT_EQ(facts.width, 640);
+  }
+  pixdim_facts facts;
+  size_t needed;
+  EXPECT_EQ(pixdim_inspect("GIF89a", 6, 6, &facts, &needed), PIXDIM_NOT_JPEG);
+  EXPECT_EQ(facts.display_width, -1);
+  EXPECT_EQ(facts.orientation, 0);
+}
+
 // ---- Real files --------------------------------------------------------
 
 std::string corpusFolder() {

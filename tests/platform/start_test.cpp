@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -34,6 +36,30 @@ TEST(PlatformStart, ACopyWithoutMemoryIsAShortage) {
     EXPECT_EQ(count, -1);
     EXPECT_EQ(arguments, nullptr);
   }
+}
+
+// The running program's own file: resolved, an ordinary file, and what
+// the program search finds first for its bare name.
+TEST(RunningProgram, ItsOwnFileResolved) {
+  StoredPath running;
+  ASSERT_TRUE(runningProgramFile(&running));
+  int32_t attributes = queryFileAttributes(running.stored.c_str());
+  ASSERT_NE(-1, attributes);
+  EXPECT_EQ(0, attributes & 0x10);
+#ifndef _WIN32
+  char* resolved = realpath("/proc/self/exe", nullptr);
+  ASSERT_NE(nullptr, resolved);
+  EXPECT_EQ(std::string(resolved), running.stored);
+  free(resolved);
+#endif
+  size_t lastSeparator = 0;
+  for (size_t index = 0; index < running.stored.size(); ++index)
+    if (isStoredSeparator(running.stored[index])) lastSeparator = index + 1;
+  NativeString bareName = running.stored.substr(lastSeparator);
+  StoredPath found;
+  ASSERT_TRUE(searchProgramPath(bareName, &found));
+  EXPECT_EQ(running.stored, found.stored);
+  EXPECT_EQ(running.text, found.text);
 }
 
 }  // namespace

@@ -508,4 +508,30 @@ TEST(EnvironmentEntries, AnExactNameFirstThenLetterCaseAside) {
   EXPECT_EQ(nullptr, environmentEntryValue(nullptr, "PATH"));
 }
 
+TEST(SearchPattern, TheFolderToListAndTheLastComponent) {
+  struct Case {
+    const char* pattern;
+    const char* directory;
+    const char* name;
+    bool wildcards;
+  };
+  const Case cases[] = {
+      {"*.jpg", "./", "*.jpg", true},
+      {"photos/*.jpg", "photos/", "*.jpg", true},
+      {"/a/b/img?.jpg", "/a/b/", "img?.jpg", true},
+      {"/a/b/img.jpg", "/a/b/", "img.jpg", false},
+      {"a*b/c.jpg", "a*b/", "c.jpg", false},  // a wildcard in a folder is a name
+      {"dir/", "dir/", "", false},
+      {"/", "/", "", false},
+      {"x\\*.jpg", "./", "x\\*.jpg", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string directory = "left", name = "left";
+    EXPECT_EQ(c.wildcards, splitSearchPattern(c.pattern, &directory, &name));
+    EXPECT_EQ(c.directory, directory);
+    EXPECT_EQ(c.name, name);
+  }
+}
+
 }  // namespace

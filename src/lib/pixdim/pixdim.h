@@ -79,8 +79,9 @@ typedef struct pixdim_facts {
   char format[800];      /* the format identifier as UTF-8; "": null */
   char version[16];      /* "1.02"; "": null */
   int32_t orientation;   /* Exif orientation of IFD0, 1-8; 0: null */
-  int32_t display_width; /* width and height as displayed (swapped for */
-  int32_t display_height;/* orientations 5-8); -1: null */
+  int32_t display_width; /* width and height as displayed: swapped for */
+  int32_t display_height;/* orientations 5-8, else as stored (no orientation
+                            included); -1: null (an error) */
   int32_t check;         /* PIXDIM_CHECK_* */
   int64_t check_offset;  /* first defect's offset; -1: null */
   int64_t trailing_bytes;/* bytes after EOI; -1: null */
