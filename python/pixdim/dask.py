@@ -175,7 +175,13 @@ def main(argv=None):
     out = sys.stdout.buffer
     failed = False
     try:
-        with connect(arguments.scheduler) as client:
+        client = connect(arguments.scheduler)
+    except (OSError, TimeoutError) as error:
+        print(f"python3 -m pixdim.dask: no scheduler at {arguments.scheduler}: {error}",
+              file=sys.stderr)
+        return 1
+    try:
+        with client:
             for text in scan(arguments.paths, client, arguments.partition):
                 out.write(text)
                 out.flush()

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <pixdim/pixdim.h>
@@ -59,12 +60,41 @@ PyObject* integerOrNone(long long value) {
   return value >= 0 ? PyLong_FromLongLong(value) : none();
 }
 
+// The short texts that records repeat (process labels, format names,
+// versions, units, error keys and messages), made once: a list of many
+// files holds one str of each.  Bounded, and used under the interpreter's
+// lock alone.
+constexpr size_t sharedTextLength = 24;
+constexpr size_t sharedTextCount = 256;
+std::unordered_map<std::string, PyObject*>* sharedTexts;
+
+PyObject* sharedText(const std::string& utf8) {
+  if (sharedTexts == nullptr) sharedTexts = new std::unordered_map<std::string, PyObject*>();
+  auto found = sharedTexts->find(utf8);
+  if (found != sharedTexts->end()) {
+    Py_INCREF(found->second);
+    return found->second;
+  }
+  PyObject* text = PyUnicode_DecodeUTF8(
+      utf8.data(), static_cast<Py_ssize_t>(utf8.size()), "strict");
+  if (text != nullptr && sharedTexts->size() < sharedTextCount) {
+    sharedTexts->emplace(utf8, text);
+    Py_INCREF(text);
+  }
+  return text;
+}
+
 // A text of the record as str: recordText of the bytes, null for "".
 PyObject* textOrNone(const char* text) {
   if (text == nullptr || *text == '\0') return none();
-  std::string utf8 = recordText(text, strlen(text));
-  return PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()),
-                              "strict");
+  try {
+    std::string utf8 = recordText(text, strlen(text));
+    if (utf8.size() <= sharedTextLength) return sharedText(utf8);
+    return PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()),
+                                "strict");
+  } catch (const std::bad_alloc&) {
+    return PyErr_NoMemory();
+  }
 }
 
 PyObject* densityOf(const pixdim_facts& facts) {

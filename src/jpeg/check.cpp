@@ -308,7 +308,23 @@ bool checkReaderToEnd(ByteReader* reader, unsigned char* buffer,
   return true;
 }
 
-bool keepWholeInput(ByteReader* reader, KeptBytes* kept) {
+namespace {
+
+// Past a defect that settles the check before any scan, the head holds
+// this much more, for a header walk that passes over stray bytes.
+constexpr size_t headBeyondDefect = 2 * checkReadSize;
+
+// Whether the head of the input, as far as `check` has been fed, holds
+// all that the header walk reads.
+bool headIsRead(const StructureCheck* check, size_t count) {
+  if (check == nullptr) return false;
+  if (check->scanSinceFrame || check->phase == CheckPhase::afterImage)
+    return true;
+  return check->phase == CheckPhase::settled &&
+         count >= static_cast<size_t>(check->defectOffset) + headBeyondDefect;
+}
+
+bool keepInput(ByteReader* reader, KeptBytes* kept, StructureCheck* check) {
   *kept = KeptBytes{};
   const unsigned char* held;
   size_t count;
@@ -317,8 +333,9 @@ bool keepWholeInput(ByteReader* reader, KeptBytes* kept) {
   unsigned char* bytes = static_cast<unsigned char*>(malloc(capacity));
   if (bytes == nullptr) return false;
   if (count > 0) memcpy(bytes, held, count);
+  if (check != nullptr) feedCheck(check, bytes, count);
   bool ended = false;
-  for (;;) {
+  while (!headIsRead(check, count)) {
     if (capacity - count < checkReadSize / 2) {
       unsigned char* grown =
           static_cast<unsigned char*>(realloc(bytes, capacity * 2));
@@ -336,10 +353,41 @@ bool keepWholeInput(ByteReader* reader, KeptBytes* kept) {
       ended = true;
       break;
     }
+    if (check != nullptr)
+      feedCheck(check, bytes + count, static_cast<size_t>(read));
     count += static_cast<size_t>(read);
   }
   kept->bytes = bytes;
   kept->count = count;
   kept->inputEnded = ended;
+  return true;
+}
+
+}  // namespace
+
+bool keepWholeInput(ByteReader* reader, KeptBytes* kept) {
+  return keepInput(reader, kept, nullptr);
+}
+
+bool keepInputHead(ByteReader* reader, KeptBytes* kept,
+                   StructureCheck* check) {
+  return keepInput(reader, kept, check);
+}
+
+bool checkRestOfInput(ByteReader* reader, const KeptBytes& head,
+                      StructureCheck* check, unsigned char* buffer,
+                      size_t bufferSize, CheckResult* result) {
+  *result = CheckResult{};
+  if (readerInError(reader)) return false;
+  bool ended = head.inputEnded;
+  int64_t offset = static_cast<int64_t>(head.count);
+  while (!ended && check->phase != CheckPhase::settled) {
+    int64_t read = readerReadOn(reader, buffer, bufferSize, offset);
+    if (read < 0) return false;
+    ended = read == 0;
+    offset += read;
+    feedCheck(check, buffer, static_cast<size_t>(read));
+  }
+  *result = finishCheck(*check);
   return true;
 }

@@ -118,4 +118,19 @@ struct KeptBytes {
 // them fails there too.  False when memory for them ran out.
 bool keepWholeInput(ByteReader* reader, KeptBytes* kept);
 
+// As keepWholeInput, but only the head of the input: the bytes are fed to
+// `check` as they come, and reading stops once it has passed the first
+// scan header (the header walk reads no further), once it has settled
+// (and a little more is kept, for a walk that passes over what the check
+// finds damaged), or at the end.  The rest is for checkRestOfInput.
+bool keepInputHead(ByteReader* reader, KeptBytes* kept,
+                   StructureCheck* check);
+
+// Feeds the rest of input read in turn, after what keepInputHead kept, to
+// `check`, in reads of `bufferSize` into `buffer`, and sets *result.
+// False, with *result unchecked, where a read fails, then or before.
+bool checkRestOfInput(ByteReader* reader, const KeptBytes& head,
+                      StructureCheck* check, unsigned char* buffer,
+                      size_t bufferSize, CheckResult* result);
+
 #endif  // PIXDIM_JPEG_CHECK_H_

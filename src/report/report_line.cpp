@@ -252,31 +252,49 @@ void checkWholeFile(ByteReader* reader, InspectedArgument* file) {
   free(buffer);
 }
 
-// Inspects the file open in `reader`, and with --check reads it to its end.
-void inspectReader(ByteReader* reader, InspectedArgument* file,
+// Inspects the header of the file open in `reader`.
+void inspectHeader(ByteReader* reader, InspectedArgument* file,
                    Inspection purpose) {
   file->status = inspectJpeg(reader, &file->info, true);
   if (wantsLength(purpose, file->status)) file->length = fileLength(reader);
-  if (settings.checkStructure && file->status == success)
-    checkWholeFile(reader, file);
   file->outOfMemory = file->outOfMemory || reader->outOfMemory;
 }
 
+// Inspects the file open in `reader`, and with --check reads it to its end.
+void inspectReader(ByteReader* reader, InspectedArgument* file,
+                   Inspection purpose) {
+  inspectHeader(reader, file, purpose);
+  if (settings.checkStructure && file->status == success)
+    checkWholeFile(reader, file);
+}
+
 // Input read in turn is checked from its start, which the header walk may
-// read past: with --check it is read whole first, and what it gave is
-// inspected and checked.
-void inspectWholeInput(ByteReader* reader, InspectedArgument* file,
-                       Inspection purpose) {
-  KeptBytes whole;
-  if (!keepWholeInput(reader, &whole)) {
+// read past: with --check its head is read first and fed to the check,
+// the header walk reads what it gave, and the check goes on with the rest.
+void inspectInputInTurn(ByteReader* reader, InspectedArgument* file,
+                        Inspection purpose) {
+  StructureCheck check;
+  startCheck(&check);
+  KeptBytes head;
+  if (!keepInputHead(reader, &head, &check)) {
     file->outOfMemory = true;
     return;
   }
   ByteReader kept;
-  openKeptReader(&kept, whole.bytes, whole.count, whole.inputEnded);
-  inspectReader(&kept, file, purpose);
+  openKeptReader(&kept, head.bytes, head.count, head.inputEnded);
+  inspectHeader(&kept, file, purpose);
   closeReader(&kept);
-  free(whole.bytes);
+  free(head.bytes);
+  if (file->status != success) return;
+  unsigned char* buffer = static_cast<unsigned char*>(malloc(checkReadSize));
+  if (buffer == nullptr) {
+    file->outOfMemory = true;
+    return;
+  }
+  if (!checkRestOfInput(reader, head, &check, buffer, checkReadSize,
+                        &file->check))
+    file->status = readFailure;
+  free(buffer);
 }
 
 // The fields that say how far the record holds; inspectJpeg starts the
@@ -320,7 +338,7 @@ bool inspectOpenReader(ByteReader* reader, InspectedArgument* file,
   file->outOfMemory = reader->outOfMemory;
   if (!file->opened) return false;
   if (settings.checkStructure && readerReadsInTurn(reader))
-    inspectWholeInput(reader, file, purpose);
+    inspectInputInTurn(reader, file, purpose);
   else
     inspectReader(reader, file, purpose);
   file->outOfMemory = file->outOfMemory || reader->outOfMemory;

@@ -28,7 +28,7 @@ emoji=😀
 
 make_files lib/B.JPG lib/a.jpg lib/notes.txt lib/photo.png lib/.hidden.jpg \
   lib/.cache/x.jpg lib/2024/03/IMG_0002.JPG lib/2024/03/img_0001.jpeg \
-  lib/2024/03/clip.MOV lib/2024/raw.CR2 lib/2024/Z.MPO lib/2024/x.Jfif \
+  lib/2024/03/clip.MOV lib/2024/raw.CR2 lib/2024/Z.MPO lib/2024/x.Jfif lib/2024/y.JFF \
   lib/d.jpg/inside.jpe lib/旅行/富士山.JPG lib/旅行/😀.jpg lib/旅行/.secret/y.jpg
 mkdir -p lib/2024/empty
 ln -s ../a.jpg lib/2024/link.jpg
@@ -42,6 +42,7 @@ tree_listing=$(as_found "lib/2024/03/img_0001.jpeg:異種ファイル
 lib/2024/03/IMG_0002.JPG:異種ファイル
 lib/2024/link.jpg:異種ファイル
 lib/2024/x.Jfif:異種ファイル
+lib/2024/y.JFF:異種ファイル
 lib/2024/Z.MPO:異種ファイル
 lib/a.jpg:異種ファイル
 lib/B.JPG:異種ファイル

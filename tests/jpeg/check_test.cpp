@@ -7,10 +7,17 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "jpeg/jpeg.h"
 #include "support/jpeg_builder.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -386,6 +393,78 @@ TEST(CheckReaderToEnd, KeptBytesOfInputThatWentOnAreNotTheWholeFile) {
   EXPECT_FALSE(checkReaderToEnd(&reader, buffer, sizeof buffer, &result));
   EXPECT_EQ(result.outcome, CheckOutcome::unchecked);
 }
+
+#ifndef _WIN32
+// Input read in turn: its head is kept, as far as the header walk reads,
+// and the rest is checked as it comes, never held.
+class CheckPipe : public testing::Test {
+ protected:
+  void open(const std::string& bytes) {
+    signal(SIGPIPE, SIG_IGN);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    writer = std::thread([bytes, end = ends[1]] {
+      for (size_t at = 0; at < bytes.size();) {
+        ssize_t count = write(end, bytes.data() + at, bytes.size() - at);
+        if (count <= 0) break;
+        at += static_cast<size_t>(count);
+      }
+      close(end);
+    });
+    ASSERT_TRUE(startFileReader(&reader, ends[0], true));
+  }
+  void TearDown() override {
+    free(head.bytes);
+    closeReader(&reader);
+    if (writer.joinable()) writer.join();
+  }
+  CheckResult checkedInTurn() {
+    StructureCheck check;
+    startCheck(&check);
+    EXPECT_TRUE(keepInputHead(&reader, &head, &check));
+    std::vector<unsigned char> buffer(4096);
+    CheckResult result;
+    EXPECT_TRUE(checkRestOfInput(&reader, head, &check, buffer.data(),
+                                 buffer.size(), &result));
+    return result;
+  }
+  ByteReader reader;
+  KeptBytes head;
+  std::thread writer;
+};
+
+std::string longScan(size_t dataBytes) {
+  JpegBuilder jpeg;
+  header(jpeg).sos().raw(std::string(dataBytes, '\x55')).eoi();
+  return jpeg.bytes();
+}
+
+TEST_F(CheckPipe, KeepsTheHeadAndChecksTheRestAsItComes) {
+  std::string bytes = longScan(8 * checkReadSize) + "more";
+  open(bytes);
+  CheckResult result = checkedInTurn();
+  EXPECT_EQ(result.outcome, CheckOutcome::complete);
+  EXPECT_EQ(result.trailingBytes, 4);
+  EXPECT_LT(head.count, 2 * checkReadSize);
+  EXPECT_EQ(head.bytes[0], 0xFF);
+  // The header walk finds what it reads in the head.
+  ByteReader kept;
+  openKeptReader(&kept, head.bytes, head.count, head.inputEnded);
+  JpegInfo info;
+  EXPECT_EQ(inspectJpeg(&kept, &info, true), success);
+  EXPECT_EQ(info.width, 16);
+  closeReader(&kept);
+}
+
+TEST_F(CheckPipe, InputThatEndsEarlyIsTruncatedAtItsLength) {
+  std::string bytes = longScan(3 * checkReadSize);
+  bytes.resize(bytes.size() - 100);
+  open(bytes);
+  CheckResult result = checkedInTurn();
+  EXPECT_EQ(result.outcome, CheckOutcome::truncated);
+  EXPECT_EQ(result.offset, static_cast<int64_t>(bytes.size()));
+}
+#endif
 
 // ---- Real files -----------------------------------------------------------
 

@@ -183,6 +183,16 @@ class CommandTest(unittest.TestCase):
                     self.assertEqual(run.stdout, expected, run.stderr.decode())
                     self.assertEqual(run.returncode, code, run.stderr.decode())
 
+    def test_no_scheduler(self):
+        environment = dict(os.environ, DASK_DISTRIBUTED__COMM__TIMEOUTS__CONNECT="2s")
+        run = subprocess.run([sys.executable, "-m", "pixdim.dask", "--scheduler",
+                              "tcp://127.0.0.1:9", "."], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=environment, timeout=120,
+                             check=False)
+        self.assertEqual((run.returncode, run.stdout), (1, b""))
+        self.assertIn(b"python3 -m pixdim.dask: no scheduler at tcp://127.0.0.1:9",
+                      run.stderr)
+
     def test_usage(self):
         for arguments in ([], ["--partition", "0", "lib"], ["--bogus", "lib"]):
             with self.subTest(arguments=arguments):
