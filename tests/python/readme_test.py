@@ -68,8 +68,11 @@ class ReadmeTest(unittest.TestCase):
                     name = os.path.join(scratch, f"example{index}.txt")
                     with open(name, "w", encoding="utf-8") as file:
                         file.write(block)
+                    # doctest reports its failures on standard output; what
+                    # Dask logs on standard error (a slow shutdown on a busy
+                    # machine) is no failure of the example.
                     script.append(f"python3 {shlex.quote(runner)} {shlex.quote(name)}"
-                                  f" >{scratch}/out{len(expected)} 2>&1")
+                                  f" >{scratch}/out{len(expected)}")
                     expected.append((f"the Python example {index}", ""))
                     continue
                 for command, output in commands(block):
