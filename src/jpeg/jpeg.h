@@ -70,6 +70,17 @@ ScanStatus scanMarkers(ByteReader* reader, JpegInfo* info, bool wantFormat);
 // Big-endian unsigned 16-bit value; 0xFFFF where a byte is missing.
 uint32_t readUint16BE(ByteReader* reader);
 
+// ---- Derived facts ----------------------------------------------------
+
+// The short label of a start-of-frame index (" B", " Sh", ... " dLa"), a
+// space first as the report's column shows it; the empty text for 4, 8,
+// 12 and values outside 0-15.
+const char* processTypeLabel(int32_t processType);
+
+// The bytes the image would take uncompressed: the numerator of the
+// compression ratio.
+double rawSize(const JpegInfo& info);
+
 // ---- Exif / TIFF reader -----------------------------------------------
 
 // What the reader can deliver from IFD0.  Each member is an optional

@@ -40,14 +40,6 @@ const char* utf8MessageOf(int error) {
   }
 }
 
-const char* processLabelOf(int32_t processType) {
-  // 4, 8 and 12 are DHT, JPG and DAC, never frames.
-  static const char* const labels[16] = {
-      "B", "Sh", "Ph", "Lh", "", "dSh", "dPh", "dLh",
-      "",  "Sa", "Pa", "La", "", "dSa", "dPa", "dLa"};
-  return (processType >= 0 && processType < 16) ? labels[processType] : "";
-}
-
 int fillError(int error, int64_t length, pixdim_facts* facts) {
   clearFacts(facts);
   facts->bytes = length >= 0 ? length : -1;
@@ -70,9 +62,7 @@ void fillDensity(const JpegInfo& info, pixdim_facts* facts) {
 
 void fillRatio(const JpegInfo& info, int64_t length, pixdim_facts* facts) {
   if (length <= 0) return;
-  // Bytes an uncompressed image would take, over the file's bytes.
-  double raw = info.bitsPerPixel / 8.0 * info.width * info.height;
-  double ratio = raw / static_cast<double>(length);
+  double ratio = rawSize(info) / static_cast<double>(length);
   if (!std::isfinite(ratio)) return;
   facts->has_ratio = 1;
   facts->ratio = ratio;
@@ -102,8 +92,8 @@ int fillFacts(ScanStatus status, const JpegInfo& info, int64_t length,
   fillRatio(info, length, facts);
   fillOrientation(info, facts);
   facts->sof = info.processType;
-  const char* label = processLabelOf(info.processType);
-  memcpy(facts->process, label, strlen(label) + 1);
+  const char* label = processTypeLabel(info.processType);
+  if (*label != '\0') memcpy(facts->process, label + 1, strlen(label));
   if (info.formatName[0] != '\0')
     utf8FromCodePage932(info.formatName, facts->format, sizeof facts->format);
   if (info.versionMajor != 0)

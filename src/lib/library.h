@@ -34,10 +34,6 @@ int fillFacts(ScanStatus status, const JpegInfo& info, int64_t length,
 // Fills `facts` with an error kind alone (no image fields).
 int fillError(int error, int64_t length, pixdim_facts* facts);
 
-// The short label of a start-of-frame index ("B", "Sh" ... "dLa"), "" for
-// values that are no frame.
-const char* processLabelOf(int32_t processType);
-
 // ---- The platform's part (utf8-posix.cpp, utf8-win32.cpp) ---------------
 
 // Writes the UTF-8 form of a zero-terminated code page 932 text into `out`

@@ -21,10 +21,6 @@ bool isDirectory(int32_t attributes) {
   return attributes != -1 && (attributes & 0x10) != 0;
 }
 
-double rawSize(const JpegInfo& info) {
-  return info.bitsPerPixel / 8.0 * info.width * info.height;
-}
-
 // "-" names standard input where no file of that name exists.
 bool namesStandardInput(const Argument& argument) {
   return argument.text[0] == '-' && argument.text[1] == '\0' &&

@@ -18,9 +18,6 @@ bool warningWanted(ScanStatus status);
 // True for attribute bits of a directory (and not for -1, no such path).
 bool isDirectory(int32_t attributes);
 
-// Bytes that an uncompressed image would take: bits / 8 × width × height.
-double rawSize(const JpegInfo& info);
-
 // Opens a file argument into `reader` and returns its attribute bits as
 // fileAttributes does; the reader is open for a file that could be opened
 // and closed otherwise (a directory, a missing or unreadable path).  "-",

@@ -36,10 +36,6 @@ constexpr int argumentSkipped = 101;
 // control bytes; tests replace it.
 extern bool (*reportOutputIsConsole)();
 
-// The short label of a start-of-frame index (" B", " Sh", ... " dLa"); the
-// empty text for 4, 8, 12 and values outside 0-15.
-const char* processTypeLabel(int32_t processType);
-
 // Prints the report or warning line of one argument through the pager.
 // Returns argumentSkipped for an option or a directory (no line), 1 for a
 // file that was not reported (whether or not its warning was shown), 0 for

@@ -29,14 +29,6 @@ bool outputIsConsoleOnce() {
 // Whether standard output is a console; tests replace it.
 bool (*reportOutputIsConsole)() = outputIsConsoleOnce;
 
-const char* processTypeLabel(int32_t processType) {
-  // 4, 8 and 12 are DHT, JPG and DAC, never frames.
-  static const char* const labels[16] = {
-      " B",  " Sh",  " Ph",  " Lh",  "", " dSh", " dPh", " dLh",
-      "",    " Sa",  " Pa",  " La",  "", " dSa", " dPa", " dLa"};
-  return (processType >= 0 && processType < 16) ? labels[processType] : "";
-}
-
 namespace {
 
 int32_t textLength(const char* text) {
