@@ -28,12 +28,13 @@ namespace {
 enum Key {
   fileKey, bytesKey, widthKey, heightKey, bitsKey, densityKey, ratioKey,
   sofKey, processKey, formatKey, versionKey, errorKey, messageKey,
-  checkKey, checkOffsetKey, trailingBytesKey, fileBytesKey, xKey, yKey,
+  orientationKey, displayWidthKey, displayHeightKey, checkKey, checkOffsetKey, trailingBytesKey, fileBytesKey, xKey, yKey,
   unitKey, keyCount
 };
 const char* const keyTexts[keyCount] = {
     "file", "bytes", "width", "height", "bits", "density", "ratio", "sof",
-    "process", "format", "version", "error", "message", "check",
+    "process", "format", "version", "error", "message",
+    "orientation", "display_width", "display_height", "check",
     "check_offset", "trailing_bytes", "file_bytes", "x", "y", "unit"};
 PyObject* keys[keyCount];
 
@@ -135,6 +136,10 @@ PyObject* factsDict(const pixdim_facts& facts, const char* name,
       put(dict, versionKey, textOrNone(facts.version)) &&
       put(dict, errorKey, textOrNone(pixdim_error_key(facts.error))) &&
       put(dict, messageKey, textOrNone(facts.message)) &&
+      put(dict, orientationKey,
+          facts.orientation > 0 ? integerOrNone(facts.orientation) : none()) &&
+      put(dict, displayWidthKey, integerOrNone(facts.display_width)) &&
+      put(dict, displayHeightKey, integerOrNone(facts.display_height)) &&
       put(dict, checkKey, textOrNone(pixdim_check_key(facts.check))) &&
       put(dict, checkOffsetKey, integerOrNone(facts.check_offset)) &&
       put(dict, trailingBytesKey, integerOrNone(facts.trailing_bytes));

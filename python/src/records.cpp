@@ -222,6 +222,12 @@ void appendRecordLine(std::string* out, const char* name, size_t nameLength,
   appendText(out, pixdim_error_key(facts.error));
   appendNextKey(out, "message");
   appendText(out, facts.message);
+  appendNextKey(out, "orientation");
+  appendInteger(out, facts.orientation, facts.orientation > 0);
+  appendNextKey(out, "display_width");
+  appendInteger(out, facts.display_width, facts.display_width >= 0);
+  appendNextKey(out, "display_height");
+  appendInteger(out, facts.display_height, facts.display_height >= 0);
   appendNextKey(out, "check");
   appendText(out, pixdim_check_key(facts.check));
   appendNextKey(out, "check_offset");

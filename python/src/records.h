@@ -33,7 +33,8 @@ const char* unitText(int unit);
 // Appends the record line of `facts`, ended by a line feed: the keys file
 // (the name, when `name` is not null), bytes, width, height, bits, density
 // ({"x","y","unit"} or null), ratio, sof, process, format, version, error,
-// message, check, check_offset and trailing_bytes in this order, then
+// message, orientation, display_width, display_height, check, check_offset
+// and trailing_bytes in this order, then
 // file_bytes for a name that is not UTF-8.
 void appendRecordLine(std::string* out, const char* name, size_t nameLength,
                       const pixdim_facts& facts);

@@ -177,6 +177,9 @@ enum Column {
   versionColumn,
   errorColumn,
   messageColumn,
+  orientationColumn,
+  displayWidthColumn,
+  displayHeightColumn,
   checkColumn,
   checkOffsetColumn,
   trailingBytesColumn,
@@ -187,6 +190,7 @@ const char* const columnKeys[columnCount] = {
     "file",      "bytes",     "width",        "height", "bits",
     "x_density", "y_density", "density_unit", "ratio",  "sof",
     "process",   "format",    "version",      "error",  "message",
+    "orientation", "display_width", "display_height",
     "check",     "check_offset", "trailing_bytes"};
 
 void setText(Value* value, Value::Kind kind, const char* text, size_t length) {
@@ -223,10 +227,22 @@ void setDensity(Value* values, const JpegInfo& info) {
   if (info.resolutionUnit == 2) setText(unit, Value::utf8, "dpc");
 }
 
+// The sides as shown: swapped where the orientation turns a quarter.
+void setOrientationValues(Value* values, const JpegInfo& info) {
+  bool known = info.orientation >= 1 && info.orientation <= 8;
+  if (known) setInteger(&values[orientationColumn], info.orientation);
+  bool quarterTurn = known && info.orientation >= 5;
+  setInteger(&values[displayWidthColumn],
+             quarterTurn ? info.height : info.width);
+  setInteger(&values[displayHeightColumn],
+             quarterTurn ? info.width : info.height);
+}
+
 void setImageValues(Value* values, const FileRecord& record) {
   const JpegInfo& info = record.info;
   setInteger(&values[widthColumn], info.width);
   setInteger(&values[heightColumn], info.height);
+  setOrientationValues(values, info);
   setInteger(&values[bitsColumn], info.bitsPerPixel);
   setDensity(values, info);
   if (record.length > 0)

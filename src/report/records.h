@@ -61,10 +61,13 @@ const char* recordErrorKey(RecordError error);
 
 // Appends the JSON object of `record` on one line: the keys file, bytes,
 // width, height, bits, density ({"x", "y", "unit"} or null), ratio, sof,
-// process, format, version, error, message, check, check_offset,
-// trailing_bytes in this order, every one present, and file_bytes last for
-// a name that is not valid UTF-8.  The image keys are null for a record
-// with an error; numbers that are not finite are null.  check is
+// process, format, version, error, message, orientation, display_width,
+// display_height, check, check_offset, trailing_bytes in this order, every
+// one present, and file_bytes last for a name that is not valid UTF-8.  The
+// image keys are null for a record with an error; numbers that are not
+// finite are null.  orientation is the Exif one, 1-8, or null without it;
+// display_width and display_height are the sides as shown, swapped for
+// orientations 5-8.  check is
 // "complete", "truncated" or "damaged" where the structure was checked,
 // check_offset the first defect's offset and trailing_bytes the count
 // after EOI of a complete file; each null where it does not apply.  Texts beyond ASCII in the record's code page 932

@@ -46,7 +46,7 @@ else
   record records 0
 fi
 run_program "$e2e_scratch/tsv" --check --tsv bad.jpg more.jpg
-if [ "$(cut -f 16- "$e2e_scratch/tsv/out" | tr '\t' ,)" = "check,check_offset,trailing_bytes
+if [ "$(cut -f 19- "$e2e_scratch/tsv/out" | tr '\t' ,)" = "check,check_offset,trailing_bytes
 damaged,30000,
 complete,,100" ] && [ "$(cat "$e2e_scratch/tsv/code")" = 2 ]; then
   record tsv_columns 1
@@ -108,7 +108,7 @@ cut.jpg 640x480 24bit 72dpi 1/46.1 B JFIF1.01:末尾欠落
 piped dash_size_only bad.jpg 2 "- 640x480:構造異常
 " /v=ns --check -
 if [ "$program_encoding" = UTF-8 ]; then
-  piped dash_records bad.jpg 2 '{"file":"-","bytes":null,"width":640,"height":480,"bits":24,"density":{"x":72,"y":72,"unit":"dpi"},"ratio":null,"sof":0,"process":"B","format":"JFIF","version":"1.01","error":null,"message":null,"check":"damaged","check_offset":30000,"trailing_bytes":null}
+  piped dash_records bad.jpg 2 '{"file":"-","bytes":null,"width":640,"height":480,"bits":24,"density":{"x":72,"y":72,"unit":"dpi"},"ratio":null,"sof":0,"process":"B","format":"JFIF","version":"1.01","error":null,"message":null,"orientation":null,"display_width":640,"display_height":480,"check":"damaged","check_offset":30000,"trailing_bytes":null}
 ' --json --check -
 fi
 : >./-

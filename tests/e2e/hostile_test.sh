@@ -205,7 +205,7 @@ check fails_the_measuring_pass_alone_unaligned 0 "=short_app14.jpg 0x0 0bit 1/0.
 
 # Densities of 2^64: a record spells the shortest digits that read back.
 cp "$PIXDIM_FIXTURES/exif_2p64.jpg" .
-check density_of_2_to_the_64 0 '={"file":"exif_2p64.jpg","bytes":1000,"width":8,"height":8,"bits":8,"density":{"x":1.8446744073709552e+19,"y":1.8446744073709552e+19,"unit":"dpi"},"ratio":0.064,"sof":0,"process":"B","format":"Exif","version":null,"error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null}
+check density_of_2_to_the_64 0 '={"file":"exif_2p64.jpg","bytes":1000,"width":8,"height":8,"bits":8,"density":{"x":1.8446744073709552e+19,"y":1.8446744073709552e+19,"unit":"dpi"},"ratio":0.064,"sof":0,"process":"B","format":"Exif","version":null,"error":null,"message":null,"orientation":null,"display_width":8,"display_height":8,"check":null,"check_offset":null,"trailing_bytes":null}
 ' - --json exif_2p64.jpg
 
 # ---- Arguments -------------------------------------------------------------

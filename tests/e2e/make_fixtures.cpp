@@ -70,6 +70,15 @@ void writeFormats() {
   hugeDensity.soi().exif(huge.build()).sof(0, 8, 8, 8, 1);
   write("exif_2p64.jpg", padded(hugeDensity, 1000));
 
+  // A portrait taken with the camera on its side: stored 160 x 120, shown
+  // 120 x 160 (orientation 6).
+  TiffBuilder turned;
+  turned.rationalEntry(282, 72, 1).rationalEntry(283, 72, 1).shortEntry(296, 2);
+  turned.shortEntry(274, 6);
+  JpegBuilder portrait;
+  portrait.soi().exif(turned.build()).dqt().sof(0, 8, 120, 160, 3);
+  write("exif_turned.jpg", padded(portrait, 6000));
+
   JpegBuilder jfxx;
   jfxx.soi().jfif(1, 2, 0, 1, 1).jfxx().sof(2, 8, 32, 32, 1);
   write("jfxx.jpg", padded(jfxx, 700));

@@ -43,7 +43,7 @@ expect_records() {
 cd "$PIXDIM_FIXTURES" || exit 1
 mkdir -p a_directory
 files=(photo1.jpg scan_0002.jpg camera_exif.jpg exif_72_5dpi.jpg
-       exif_200dpc.jpg aspect_2x1.jpg jfxx.jpg adobe_cmyk.jpg
+       exif_200dpc.jpg exif_turned.jpg aspect_2x1.jpg jfxx.jpg adobe_cmyk.jpg
        bare_lossless12.jpg dnl_height0.jpg a_directory missing.jpg empty.jpg
        not_jpeg.jpg cut_frame.jpg no_frame.jpg jpeg_ls.jpg second_soi.jpg)
 expect_records fixtures_json 2 records_fixtures.jsonl --json "${files[@]}"
@@ -128,7 +128,7 @@ expect_run file_named_in_capitals "$e2e_scratch/file_and_option" "$capitals_code
 
 # missing_record NAME ERROR MESSAGE: the record of a name without a file.
 missing_record() {
-  printf '{"file":"%s","bytes":null,"width":null,"height":null,"bits":null,"density":null,"ratio":null,"sof":null,"process":null,"format":null,"version":null,"error":"%s","message":"%s","check":null,"check_offset":null,"trailing_bytes":null}\n' "$1" "$2" "$3"
+  printf '{"file":"%s","bytes":null,"width":null,"height":null,"bits":null,"density":null,"ratio":null,"sof":null,"process":null,"format":null,"version":null,"error":"%s","message":"%s","orientation":null,"display_width":null,"display_height":null,"check":null,"check_offset":null,"trailing_bytes":null}\n' "$1" "$2" "$3"
 }
 # A list's names in their order, an empty one among them.
 { cat "$e2e_scratch/photo1.jsonl"; missing_record "" missing 空のファイル名
@@ -287,7 +287,7 @@ else
         next
       }
       FNR == 1 { next }
-      NF != 18 { print "FAIL " $1 ": " NF " fields"; bad++ }
+      NF != 21 { print "FAIL " $1 ": " NF " fields"; bad++ }
       $1 in fact {
         checked++
         got = $2 "\t" $3 "\t" $4 "\t" $5 "\t" $10

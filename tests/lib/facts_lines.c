@@ -76,6 +76,12 @@ static void put_facts(const char *name, const pixdim_facts *facts) {
   put_text_or_null(pixdim_error_key(facts->error));
   fputs(",\"message\":", stdout);
   put_text_or_null(facts->message);
+  fputs(",\"orientation\":", stdout);
+  put_integer(facts->orientation, facts->orientation == 0);
+  fputs(",\"display_width\":", stdout);
+  put_integer(facts->display_width, failed);
+  fputs(",\"display_height\":", stdout);
+  put_integer(facts->display_height, failed);
   fputs(",\"check\":", stdout);
   put_text_or_null(pixdim_check_key(facts->check));
   fputs(",\"check_offset\":", stdout);

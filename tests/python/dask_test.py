@@ -99,7 +99,8 @@ class WalkTest(unittest.TestCase):
             '{"file":"lib/2024/03","bytes":null,"width":null,"height":null,'
             '"bits":null,"density":null,"ratio":null,"sof":null,"process":null,'
             '"format":null,"version":null,"error":"inaccessible",'
-            '"message":"アクセス不能","check":null,"check_offset":null,'
+            '"message":"アクセス不能","orientation":null,"display_width":null,'
+            '"display_height":null,"check":null,"check_offset":null,'
             '"trailing_bytes":null}\n'.encode())
 
     def test_order_key_of_names(self):

@@ -84,55 +84,55 @@ TEST(RecordLines, EveryKeyOfReportedFilesAndOfEachErrorKind) {
        R"({"file":"a.jpg","bytes":40000,"width":640,"height":480,"bits":24,)"
        R"("density":{"x":72,"y":72,"unit":"dpi"},"ratio":23.04,"sof":0,)"
        R"("process":"B","format":"JFIF","version":"1.02","error":null,)"
-       R"("message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
-       "a.jpg\t40000\t640\t480\t24\t72\t72\tdpi\t23.04\t0\tB\tJFIF\t1.02\t\t\t\t\t\n"},
+       R"("message":null,"orientation":null,"display_width":640,"display_height":480,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       "a.jpg\t40000\t640\t480\t24\t72\t72\tdpi\t23.04\t0\tB\tJFIF\t1.02\t\t\t\t640\t480\t\t\t\n"},
       {"Exif at 72.5 x 300 dpi, ratio at full precision",
        fileWith(JpegBuilder().exif(exifTiff(145, 2, 300, 1, 2)), 40001, 2),
        R"({"file":"a.jpg","bytes":40001,"width":640,"height":480,"bits":24,)"
        R"("density":{"x":72.5,"y":300,"unit":"dpi"},)"
        R"("ratio":23.03942401439964,"sof":2,"process":"Ph","format":"Exif",)"
-       R"("version":null,"error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       R"("version":null,"error":null,"message":null,"orientation":null,"display_width":640,"display_height":480,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
        "a.jpg\t40001\t640\t480\t24\t72.5\t300\tdpi\t23.03942401439964\t2\t"
-       "Ph\tExif\t\t\t\t\t\t\n"},
+       "Ph\tExif\t\t\t\t\t640\t480\t\t\t\n"},
       {"JFIF and JFXX, 8-bit grey, no density",
        fileWith(JpegBuilder().jfif(1, 1, 0, 0, 0).jfxx(), 20000, 1, 8, 100,
                 200, 1),
        R"({"file":"a.jpg","bytes":20000,"width":200,"height":100,"bits":8,)"
        R"("density":null,"ratio":1,"sof":1,"process":"Sh","format":"JFXX",)"
-       R"("version":"1.01","error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
-       "a.jpg\t20000\t200\t100\t8\t\t\t\t1\t1\tSh\tJFXX\t1.01\t\t\t\t\t\n"},
+       R"("version":"1.01","error":null,"message":null,"orientation":null,"display_width":200,"display_height":100,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       "a.jpg\t20000\t200\t100\t8\t\t\t\t1\t1\tSh\tJFXX\t1.01\t\t\t\t200\t100\t\t\t\n"},
       {"Adobe alone, CMYK lossless arithmetic",
        fileWith(JpegBuilder().app(14, "Adobe", std::string(7, '\0')), 1000, 11,
                 8, 2, 2, 4),
        R"({"file":"a.jpg","bytes":1000,"width":2,"height":2,"bits":32,)"
        R"("density":null,"ratio":0.016,"sof":11,"process":"La",)"
-       R"("format":"Adobe","version":null,"error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
-       "a.jpg\t1000\t2\t2\t32\t\t\t\t0.016\t11\tLa\tAdobe\t\t\t\t\t\t\n"},
+       R"("format":"Adobe","version":null,"error":null,"message":null,"orientation":null,"display_width":2,"display_height":2,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       "a.jpg\t1000\t2\t2\t32\t\t\t\t0.016\t11\tLa\tAdobe\t\t\t\t\t2\t2\t\t\t\n"},
       {"no application segment, height left to DNL",
        fileWith(JpegBuilder(), 1000, 0, 8, 0, 640, 3),
        R"({"file":"a.jpg","bytes":1000,"width":640,"height":0,"bits":24,)"
        R"("density":null,"ratio":0,"sof":0,"process":"B","format":null,)"
-       R"("version":null,"error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
-       "a.jpg\t1000\t640\t0\t24\t\t\t\t0\t0\tB\t\t\t\t\t\t\t\n"},
+       R"("version":null,"error":null,"message":null,"orientation":null,"display_width":640,"display_height":0,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       "a.jpg\t1000\t640\t0\t24\t\t\t\t0\t0\tB\t\t\t\t\t\t640\t0\t\t\t\n"},
       {"empty", "",
        R"({"file":"a.jpg","bytes":0,"width":null,"height":null,"bits":null,)"
        R"("density":null,"ratio":null,"sof":null,"process":null,)"
        R"("format":null,"version":null,"error":"empty",)"
-       u8R"("message":"空のファイル","check":null,"check_offset":null,"trailing_bytes":null})" "\n",
-       u8"a.jpg\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\t\t\t\n"},
+       u8R"("message":"空のファイル","orientation":null,"display_width":null,"display_height":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       u8"a.jpg\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\t\t\t\t\t\t\n"},
       {"not JPEG", "GIF89a",
        R"({"file":"a.jpg","bytes":6,"width":null,"height":null,"bits":null,)"
        R"("density":null,"ratio":null,"sof":null,"process":null,)"
        R"("format":null,"version":null,"error":"not-jpeg",)"
-       u8R"("message":"異種ファイル","check":null,"check_offset":null,"trailing_bytes":null})" "\n",
-       u8"a.jpg\t6\t\t\t\t\t\t\t\t\t\t\t\tnot-jpeg\t異種ファイル\t\t\t\n"},
+       u8R"("message":"異種ファイル","orientation":null,"display_width":null,"display_height":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       u8"a.jpg\t6\t\t\t\t\t\t\t\t\t\t\t\tnot-jpeg\t異種ファイル\t\t\t\t\t\t\n"},
       {"cut inside its frame header",
        JpegBuilder().soi().jfif().raw(std::string("\xFF\xC0\x00", 3)).bytes(),
        R"({"file":"a.jpg","bytes":23,"width":null,"height":null,"bits":null,)"
        R"("density":null,"ratio":null,"sof":null,"process":null,)"
        R"("format":null,"version":null,"error":"unreadable",)"
-       u8R"("message":"読込失敗","check":null,"check_offset":null,"trailing_bytes":null})" "\n",
-       u8"a.jpg\t23\t\t\t\t\t\t\t\t\t\t\t\tunreadable\t読込失敗\t\t\t\n"},
+       u8R"("message":"読込失敗","orientation":null,"display_width":null,"display_height":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n",
+       u8"a.jpg\t23\t\t\t\t\t\t\t\t\t\t\t\tunreadable\t読込失敗\t\t\t\t\t\t\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,9 +151,9 @@ TEST(RecordLines, MissingAndInaccessibleFilesHaveNoLength) {
             R"({"file":"gone.jpg","bytes":null,"width":null,"height":null,)"
             R"("bits":null,"density":null,"ratio":null,"sof":null,)"
             R"("process":null,"format":null,"version":null,)"
-            u8R"("error":"missing","message":"存在せず","check":null,"check_offset":null,"trailing_bytes":null})" "\n");
+            u8R"("error":"missing","message":"存在せず","orientation":null,"display_width":null,"display_height":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n");
   EXPECT_EQ(tsvOf(missing),
-            u8"gone.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\t\t\t\n");
+            u8"gone.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\t\t\t\t\t\t\n");
 
   FileRecord locked;
   locked.name = "locked.jpg";
@@ -161,7 +161,7 @@ TEST(RecordLines, MissingAndInaccessibleFilesHaveNoLength) {
   locked.message = recordMessageOf(RecordError::inaccessible, success);
   EXPECT_EQ(jsonValue(jsonOf(locked), "error", "message"), "\"inaccessible\"");
   EXPECT_EQ(tsvOf(locked),
-            u8"locked.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tinaccessible\tアクセス不能\t\t\t\n");
+            u8"locked.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tinaccessible\tアクセス不能\t\t\t\t\t\t\n");
 }
 
 TEST(RecordLines, TsvHeaderNamesTheJsonKeysInTheirOrder) {
@@ -170,7 +170,7 @@ TEST(RecordLines, TsvHeaderNamesTheJsonKeysInTheirOrder) {
   EXPECT_EQ(header,
             "file\tbytes\twidth\theight\tbits\tx_density\ty_density\t"
             "density_unit\tratio\tsof\tprocess\tformat\tversion\terror\t"
-            "message\tcheck\tcheck_offset\ttrailing_bytes\n");
+            "message\torientation\tdisplay_width\tdisplay_height\tcheck\tcheck_offset\ttrailing_bytes\n");
 }
 
 // A reported file's facts are there whatever the length: an input without
@@ -229,7 +229,7 @@ TEST(RecordDensity, EachCaseOfTheResolutionColumn) {
     ASSERT_EQ(record.error, RecordError::none);
     EXPECT_EQ(jsonValue(jsonOf(record), "density", "ratio"), c.json);
     std::vector<std::string> fields = tsvFields(tsvOf(record));
-    ASSERT_EQ(fields.size(), 18u);
+    ASSERT_EQ(fields.size(), 21u);
     EXPECT_EQ(std::vector<std::string>(fields.begin() + 5, fields.begin() + 8),
               c.tsv);
   }
@@ -338,6 +338,60 @@ TEST(RecordFormats, VersionAsTheVersionColumnShowsIt) {
   }
 }
 
+// ---- Orientation ------------------------------------------------------
+
+// The sides as shown: a quarter turn (orientations 5-8) swaps them, the
+// stored ones stay where the file gives no orientation or one beyond 1-8.
+TEST(RecordOrientation, QuarterTurnsSwapTheDisplayedSides) {
+  struct Case {
+    int tag;  // the value of tag 274; -1: no tag
+    const char* json;
+    std::vector<std::string> tsv;  // orientation, display_width, display_height
+  } cases[] = {
+      {6, R"("orientation":6,"display_width":480,"display_height":640)",
+       {"6", "480", "640"}},
+      {1, R"("orientation":1,"display_width":640,"display_height":480)",
+       {"1", "640", "480"}},
+      {3, R"("orientation":3,"display_width":640,"display_height":480)",
+       {"3", "640", "480"}},
+      {5, R"("orientation":5,"display_width":480,"display_height":640)",
+       {"5", "480", "640"}},
+      {8, R"("orientation":8,"display_width":480,"display_height":640)",
+       {"8", "480", "640"}},
+      {9, R"("orientation":null,"display_width":640,"display_height":480)",
+       {"", "640", "480"}},
+      {-1, R"("orientation":null,"display_width":640,"display_height":480)",
+       {"", "640", "480"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    TiffBuilder tiff(c.tag % 2 == 0);
+    tiff.rationalEntry(282, 72, 1).rationalEntry(283, 72, 1).shortEntry(296, 2);
+    if (c.tag >= 0) tiff.shortEntry(274, static_cast<uint16_t>(c.tag));
+    FileRecord record = recordOf(fileWith(JpegBuilder().exif(tiff.build())));
+    ASSERT_EQ(record.error, RecordError::none);
+    std::string json = jsonOf(record);
+    EXPECT_NE(json.find(R"("message":null,)" + std::string(c.json) +
+                        R"(,"check":null,)"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("width":640,"height":480,)"), std::string::npos);
+    std::vector<std::string> fields = tsvFields(tsvOf(record));
+    ASSERT_EQ(fields.size(), 21u);
+    EXPECT_EQ(std::vector<std::string>(fields.begin() + 15, fields.begin() + 18),
+              c.tsv);
+  }
+}
+
+// A record with an error shows nothing of the image, whatever was read.
+TEST(RecordOrientation, NullForARecordWithAnError) {
+  FileRecord record = recordOf("GIF89a");
+  record.info.orientation = 6;
+  record.info.width = 640;
+  EXPECT_EQ(jsonValue(jsonOf(record), "orientation", "check"),
+            R"(null,"display_width":null,"display_height":null)");
+}
+
 // ---- Names ----------------------------------------------------------------
 
 TEST(RecordNames, HostileNamesStayOneValidLine) {
@@ -379,7 +433,7 @@ TEST(RecordNames, HostileNamesStayOneValidLine) {
     EXPECT_EQ(json.find('\n'), json.size() - 1);
     std::string tsv = tsvOf(record);
     EXPECT_EQ(tsvFields(tsv)[0], c.tsv);
-    EXPECT_EQ(tsvFields(tsv).size(), 18u);
+    EXPECT_EQ(tsvFields(tsv).size(), 21u);
     EXPECT_EQ(tsv.find('\n'), tsv.size() - 1);
   }
 }
@@ -388,7 +442,7 @@ TEST(RecordNames, HostileNamesStayOneValidLine) {
 TEST(RecordNames, NameThatIsNoUtf8GetsItsBytesAtTheEnd) {
   FileRecord record = recordOf(fileWith(JpegBuilder().jfif()), "caf\xE9.jpg");
   std::string json = jsonOf(record);
-  const std::string end = R"("message":null,"check":null,"check_offset":null,"trailing_bytes":null,"file_bytes":"636166e92e6a7067"})" "\n";
+  const std::string end = R"("message":null,"orientation":null,"display_width":640,"display_height":480,"check":null,"check_offset":null,"trailing_bytes":null,"file_bytes":"636166e92e6a7067"})" "\n";
   ASSERT_GE(json.size(), end.size());
   EXPECT_EQ(json.substr(json.size() - end.size()), end);
 
@@ -438,7 +492,7 @@ TEST(RecordErrors, MessagesAreTheReportsWarningTexts) {
   record.name = "x";
   record.error = RecordError::unreadable;
   record.message = recordMessageOf(record.error, -7);
-  const std::string end = u8R"("message":"未定義状態","check":null,"check_offset":null,"trailing_bytes":null})" "\n";
+  const std::string end = u8R"("message":"未定義状態","orientation":null,"display_width":null,"display_height":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n";
   std::string json = jsonOf(record);
   ASSERT_GE(json.size(), end.size());
   EXPECT_EQ(json.substr(json.size() - end.size()), end);
@@ -566,13 +620,13 @@ TEST_F(RecordPassTest, EveryFileArgumentGivesOneRecord) {
                 R"(","bytes":40000,"width":640,"height":480,"bits":24,)"
                 R"("density":{"x":72,"y":72,"unit":"dpi"},"ratio":23.04,)"
                 R"("sof":0,"process":"B","format":"JFIF","version":"1.02",)"
-                R"("error":null,"message":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n");
+                R"("error":null,"message":null,"orientation":null,"display_width":640,"display_height":480,"check":null,"check_offset":null,"trailing_bytes":null})" "\n");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(recordOf(empty, RecordFormat::tsv, &result),
-            escaped(empty) + u8"\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\t\t\t\n");
+            escaped(empty) + u8"\t0\t\t\t\t\t\t\t\t\t\t\t\tempty\t空のファイル\t\t\t\t\t\t\n");
   EXPECT_EQ(result, 1);
   EXPECT_EQ(recordOf(missing, RecordFormat::tsv, &result),
-            escaped(missing) + u8"\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\t\t\t\n");
+            escaped(missing) + u8"\t\t\t\t\t\t\t\t\t\t\t\t\tmissing\t存在せず\t\t\t\t\t\t\n");
   EXPECT_EQ(result, 1);
 }
 
@@ -604,7 +658,8 @@ TEST_F(RecordPassTest, CheckedFilesGiveTheOutcomeAndFailWhenNotComplete) {
     int result = -1;
     std::string record = recordOf(path, RecordFormat::json, &result);
     EXPECT_NE(record.find(R"("width":640,"height":480)"), std::string::npos);
-    EXPECT_NE(record.find(R"("error":null,"message":null,)" + c.checkKeys),
+    EXPECT_NE(record.find(R"("error":null,"message":null,"orientation":null,)"
+                          R"("display_width":640,"display_height":480,)" + c.checkKeys),
               std::string::npos)
         << record;
     EXPECT_EQ(result, c.result);
@@ -613,12 +668,12 @@ TEST_F(RecordPassTest, CheckedFilesGiveTheOutcomeAndFailWhenNotComplete) {
   std::string text = dir.write("text.jpg", "GIF89a");
   int result = -1;
   std::string record = recordOf(text, RecordFormat::tsv, &result);
-  EXPECT_NE(record.find(u8"not-jpeg\t異種ファイル\t\t\t\n"),
+  EXPECT_NE(record.find(u8"not-jpeg\t異種ファイル\t\t\t\t\t\t\n"),
             std::string::npos);
   EXPECT_EQ(result, 1);
   std::string cut = dir.write("cut.jpg", whole.substr(0, 4000));
   EXPECT_NE(recordOf(cut, RecordFormat::tsv, &result).find(
-                "\t\ttruncated\t4000\t\n"),
+                "\t640\t480\ttruncated\t4000\t\n"),
             std::string::npos);
 }
 

@@ -25,7 +25,8 @@ import os
 import sys
 
 KEYS = ["file", "bytes", "width", "height", "bits", "density", "ratio",
-        "sof", "process", "format", "version", "error", "message", "check",
+        "sof", "process", "format", "version", "error", "message",
+        "orientation", "display_width", "display_height", "check",
         "check_offset", "trailing_bytes"]
 DENSITY_KEYS = ["x", "y", "unit"]
 ERRORS = {None, "missing", "inaccessible", "unreadable", "empty", "not-jpeg"}
@@ -118,12 +119,12 @@ def check_tsv(path, names):
     data = open(path, "rb").read()
     problems = []
     lines = data.split(b"\n")[:-1]
-    if not lines or lines[0] != b"18\tfile":
+    if not lines or lines[0] != b"21\tfile":
         problems.append(f"header {lines[:1]!r}")
     firsts = []
     for number, line in enumerate(lines, 1):
         count, _, first = line.partition(b"\t")
-        if count != b"18":
+        if count != b"21":
             problems.append(f"line {number}: {count.decode()} fields")
         firsts.append(first)
     if len(firsts) - 1 < len(names):
