@@ -135,12 +135,43 @@ void readExifDensity(Scan& scan) {
   scan.info->resolutionUnit = unitFromTiff(scan.info->resolutionUnit);
 }
 
+// "Exif", its zero byte and the pad byte, which open an Exif payload.
+constexpr char kExifMark[] = "Exif";
+constexpr int64_t kExifMarkLength = 6;
+
+bool readExifMark(ByteReader* reader) {
+  for (int64_t index = 0; index < kExifMarkLength - 1; ++index)
+    if (readerByte(reader) != static_cast<unsigned char>(kExifMark[index]))
+      return false;
+  return readerByte(reader) != endOfInput;
+}
+
+// An Exif segment after the one that gave the density and the format is
+// passed over for them, yet its orientation is the photo's where no earlier
+// segment gave one.  Only where the reader can seek: an offset beyond the
+// segment would read input read in turn past what the reader keeps.
+void readLaterOrientation(Scan& scan, int64_t payload) {
+  ByteReader* reader = scan.reader;
+  if (scan.info->orientation != 0 || readerReadsInTurn(reader) ||
+      payload < kExifMarkLength) {
+    skipRest(reader, payload, 0);
+    return;
+  }
+  int64_t payloadStart = readerTell(reader);
+  if (readExifMark(reader)) {
+    TiffInfo outputs;
+    outputs.orientation = &scan.info->orientation;
+    readExifResolution(reader, outputs);
+  }
+  seekReaderTo(reader, payloadStart + payload);
+}
+
 // APP1 payload: identifier and its zero byte; for "Exif" a pad byte and the
 // TIFF structure, which fills the rest of the payload.
 bool readApp1(Scan& scan) {
   int64_t payload = readPayloadSize(scan.reader);
   if (scan.identifier[0] != '\0') {
-    skipRest(scan.reader, payload, 0);
+    readLaterOrientation(scan, payload);
     return true;
   }
   int64_t payloadStart = readerTell(scan.reader);

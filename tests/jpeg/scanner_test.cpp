@@ -458,6 +458,56 @@ TEST(ScannerApp, OrientationFromTheExifSegment) {
   EXPECT_EQ(jfif.orientation, 0);
 }
 
+// A JFIF segment gives the density and the format; an Exif segment after
+// it still gives the orientation, and nothing wrong inside that segment
+// fails the header.
+TEST(ScannerApp, OrientationFromAnExifSegmentAfterJfif) {
+  std::string turned = TiffBuilder(true).shortEntry(274, 6).build();
+  JpegInfo info;
+  ASSERT_EQ(inspect(fileWith(JpegBuilder().jfif(1, 2, 1, 72, 72).exif(turned)),
+                    &info),
+            success);
+  EXPECT_EQ(info.orientation, 6);
+  EXPECT_EQ(info.xResolution, 72.0);
+  EXPECT_STREQ(info.formatName, "JFIF");
+
+  TiffBuilder beyond(false);
+  beyond.entry(274, 3, 1, 0x7FFFFFFF);  // a SHORT's value field, read as 32767
+  std::string farOffset = "MM" + std::string("\0\x2A\x7F\xFF\xFF\xF0", 6);
+  for (const std::string& tiff :
+       {beyond.build(), farOffset, std::string("MM"), std::string()}) {
+    SCOPED_TRACE(tiff.size());
+    JpegInfo broken;
+    EXPECT_EQ(inspect(fileWith(JpegBuilder().jfif().exif(tiff)), &broken),
+              success);
+    EXPECT_EQ(broken.orientation, 0);
+    EXPECT_EQ(broken.width, 640);
+  }
+
+  JpegBuilder shortSegment;
+  shortSegment.soi().jfif().segment(0xE1, "Exi");
+  baselineFrame(shortSegment);
+  JpegInfo cut;
+  EXPECT_EQ(inspect(shortSegment.bytes(), &cut), success);
+  EXPECT_EQ(cut.orientation, 0);
+}
+
+// The first Exif segment's orientation stands; a later one does not
+// replace it.
+TEST(ScannerApp, TheFirstOrientationStands) {
+  std::string first = TiffBuilder(false).shortEntry(274, 8).build();
+  std::string second = TiffBuilder(false).shortEntry(274, 3).build();
+  JpegInfo info;
+  ASSERT_EQ(inspect(fileWith(JpegBuilder().exif(first).exif(second)), &info),
+            success);
+  EXPECT_EQ(info.orientation, 8);
+  JpegInfo later;
+  ASSERT_EQ(inspect(fileWith(JpegBuilder().jfif().exif(second).exif(first)),
+                    &later),
+            success);
+  EXPECT_EQ(later.orientation, 3);
+}
+
 TEST(ScannerApp, WalkResumesAtTheEndOfTheExifSegment) {
   // The reader stops inside the segment, before a frame marker that is part
   // of the segment's data; the value it fetched lies past the end of the
