@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "jpeg/jpeg.h"
+
 namespace {
 
 constexpr uint8_t kMarkerPrefix = 0xFF;
@@ -20,11 +22,6 @@ constexpr uint8_t kStartOfScan = 0xDA;
 constexpr uint8_t kRestartInterval = 0xDD;
 constexpr uint8_t kHierarchical = 0xDE;
 constexpr uint8_t kLastReserved = 0xBF;
-
-bool isStartOfFrame(uint8_t code) {
-  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 &&
-         code != 0xCC;
-}
 
 bool isRestart(uint8_t code) {
   return code >= kFirstRestart && code <= kLastRestart;

@@ -72,6 +72,11 @@ uint32_t readUint16BE(ByteReader* reader);
 
 // ---- Derived facts ----------------------------------------------------
 
+// Whether a marker code starts a frame: 0xC0-0xCF except three that share
+// the range and carry ordinary segments, 0xC4 DHT (Huffman tables), 0xC8
+// JPG (reserved for extensions) and 0xCC DAC (arithmetic conditioning).
+bool isStartOfFrame(int code);
+
 // The short label of a start-of-frame index (" B", " Sh", ... " dLa"), a
 // space first as the report's column shows it; the empty text for 4, 8,
 // 12 and values outside 0-15.

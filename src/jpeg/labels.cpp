@@ -1,6 +1,13 @@
-// What the report and the library both derive from a header's facts.
+// What the header walk, the structure check, the report and the library
+// all take from the format: the frame codes, the process labels and the
+// uncompressed size.
 
 #include "jpeg/jpeg.h"
+
+bool isStartOfFrame(int code) {
+  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 &&
+         code != 0xCC;
+}
 
 const char* processTypeLabel(int32_t processType) {
   // 4, 8 and 12 are DHT, JPG and DAC, never frames.

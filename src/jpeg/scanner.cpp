@@ -31,14 +31,6 @@ struct Scan {
   char identifier[kIdentifierBufferSize];
 };
 
-// 0xC0-0xCF are the start-of-frame codes except three that share the range
-// and carry ordinary segments: 0xC4 DHT (Huffman tables), 0xC8 JPG
-// (reserved for extensions) and 0xCC DAC (arithmetic conditioning).
-bool isStartOfFrame(int code) {
-  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 &&
-         code != 0xCC;
-}
-
 // Passes over what is left of a payload of `payload` bytes of which
 // `consumed` have been read; nothing when none is left.
 void skipRest(ByteReader* reader, int64_t payload, int64_t consumed) {
