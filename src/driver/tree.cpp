@@ -23,6 +23,7 @@
 #include "driver/wildcard.h"
 #include "io/reader.h"
 #include "report/progress.h"
+#include "text/stored_paths.h"
 
 ListingResult (*treeLister)(const NativeChar* path, EntryTaker take,
                             void* context,
@@ -38,26 +39,6 @@ constexpr int reservedDescriptors = 4;
 bool isDotEntry(const NativeChar* name, size_t length) {
   return (length == 1 && name[0] == '.') ||
          (length == 2 && name[0] == '.' && name[1] == '.');
-}
-
-bool separatorNeeded(const NativeChar* path, size_t length) {
-  if (length == 0) return false;
-  NativeChar last = path[length - 1];
-  if (nativePathStyle == PathStyle::posix) return last != '/';
-  return last != '/' && last != '\\' && last != ':';
-}
-
-// Writes `name` joined to `path` (joinedPath's rule) and a terminating 0
-// to `to`, which holds pathLength + nameLength + 2 units; returns the
-// joined length.
-size_t writeJoined(NativeChar* to, const NativeChar* path, size_t pathLength,
-                   const NativeChar* name, size_t nameLength) {
-  NativeChar* end = std::copy(path, path + pathLength, to);
-  if (separatorNeeded(path, pathLength))
-    *end++ = nativePathStyle == PathStyle::posix ? '/' : '\\';
-  end = std::copy(name, name + nameLength, end);
-  *end = 0;
-  return static_cast<size_t>(end - to);
 }
 
 // ---- One directory's listing ------------------------------------------
@@ -133,7 +114,7 @@ TreeNode* newNode(const NativeChar* parent, size_t parentLength,
     return nullptr;
   }
   node->pathLength =
-      writeJoined(node->path, parent, parentLength, name, nameLength);
+      writeJoinedStored(node->path, parent, parentLength, name, nameLength);
   return node;
 }
 
@@ -424,7 +405,8 @@ NativeString joinedPath(const NativeChar* path, size_t pathLength,
                         const NativeChar* name) {
   size_t nameLength = std::char_traits<NativeChar>::length(name);
   NativeString joined(pathLength + nameLength + 1, NativeChar{0});
-  joined.resize(writeJoined(&joined[0], path, pathLength, name, nameLength));
+  joined.resize(
+      writeJoinedStored(&joined[0], path, pathLength, name, nameLength));
   return joined;
 }
 

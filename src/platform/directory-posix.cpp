@@ -17,9 +17,10 @@ bool listingReadsEntryKinds = true;
 namespace {
 
 EntryKind kindOfMode(mode_t mode, bool link) {
-  if (S_ISREG(mode)) return link ? EntryKind::fileLink : EntryKind::file;
-  if (S_ISDIR(mode)) return link ? EntryKind::directoryLink : EntryKind::directory;
-  return EntryKind::other;
+  EntryTarget target = S_ISREG(mode)   ? EntryTarget::file
+                       : S_ISDIR(mode) ? EntryTarget::directory
+                                       : EntryTarget::other;
+  return entryKindOf(target, link);
 }
 
 // What a link points at; a link to nothing is no file.

@@ -9,35 +9,26 @@
 #include "platform/api_path-win32.h"
 #include "platform/directory.h"
 #include "io/reader.h"
+#include "text/stored_paths.h"
 
 namespace {
 
-// The search pattern of every entry of `path`: the path, a separator where
-// it has none at its end, and "*".  Null when memory ran out (a worker
-// thread asks for it, and must not meet an exception).
+// The search pattern of every entry of `path`: "*" joined to it.  Null
+// when memory ran out (a worker thread asks for it, and must not meet an
+// exception).
 wchar_t* allEntriesPattern(const wchar_t* path) {
   size_t length = wcslen(path);
   wchar_t* pattern = static_cast<wchar_t*>(malloc((length + 3) * sizeof(wchar_t)));
-  if (pattern == nullptr) return nullptr;
-  wmemcpy(pattern, path, length);
-  wchar_t last = length == 0 ? L'\0' : path[length - 1];
-  if (length > 0 && last != L'\\' && last != L'/' && last != L':')
-    pattern[length++] = L'\\';
-  pattern[length++] = L'*';
-  pattern[length] = L'\0';
+  if (pattern != nullptr) writeJoinedStored(pattern, path, length, L"*", 1);
   return pattern;
 }
 
-EntryKind kindOf(const WIN32_FIND_DATAW& found) {
-  DWORD attributes = found.dwFileAttributes;
-  bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-              (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
-               found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    return link ? EntryKind::directoryLink : EntryKind::directory;
-  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::other;
-  return link ? EntryKind::fileLink : EntryKind::file;
-}
+static_assert(windowsAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY &&
+                  windowsAttributeDevice == FILE_ATTRIBUTE_DEVICE &&
+                  windowsAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT &&
+                  windowsReparseTagSymlink == IO_REPARSE_TAG_SYMLINK &&
+                  windowsReparseTagMountPoint == IO_REPARSE_TAG_MOUNT_POINT,
+              "the entry kind rule reads the system's own values");
 
 ListingResult failedListing() {
   return isShortageError(static_cast<int>(GetLastError()))
@@ -80,7 +71,8 @@ ListingResult listDirectory(const wchar_t* path, EntryTaker take,
   ListingResult result = ListingResult::listed;
   do {
     DirectoryEntry entry = {found.cFileName, wcslen(found.cFileName),
-                            kindOf(found),
+                            entryKindOfWindowsAttributes(found.dwFileAttributes,
+                                                         found.dwReserved0),
                             (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0};
     if (!take(context, entry)) {
       result = ListingResult::stopped;

@@ -2,8 +2,9 @@
 // one directory's entries as the system stores their names, standard input
 // as a byte reader, and a listed name as the system stores it.
 //
-// These are calls alone; which entries count, their order and how paths
-// are joined are the rules of driver/tree.h, and the list's separators
+// These are calls alone; what an entry's kind is follows text/entry_kinds.h,
+// which entries count and their order are the rules of driver/tree.h, how
+// paths are joined those of text/stored_paths.h, and the list's separators
 // those of driver/names0.h.
 #ifndef PIXDIM_PLATFORM_DIRECTORY_H_
 #define PIXDIM_PLATFORM_DIRECTORY_H_
@@ -12,17 +13,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "text/entry_kinds.h"
 
 struct ByteReader;
-
-// What a directory entry is, as the listing tells without opening it.
-enum class EntryKind : uint8_t {
-  file,           // an ordinary file
-  directory,      // a directory that is no link
-  fileLink,       // a symbolic link to an ordinary file
-  directoryLink,  // a symbolic link (or a junction) to a directory
-  other,          // a device, a FIFO, a socket, a link to nothing
-};
 
 struct DirectoryEntry {
   const NativeChar* name;  // zero-terminated; valid during the call only
