@@ -341,9 +341,7 @@ WriteOutcome emitName(OutputStream stream, const ShownName& name,
   }
   if (fflush(toOutput ? stdout : stderr) != 0) return outcomeOfStream(false);
   std::wstring wide(name.stored, name.storedLength);
-  if (controlsShown)
-    for (wchar_t& unit : wide)
-      if (isControlCharacter(static_cast<char32_t>(unit))) unit = L'?';
+  if (controlsShown) replaceControlUnits(&wide[0], wide.size());
   DWORD written = 0;
   return WriteConsoleW(GetStdHandle(handleKind), wide.data(),
                        static_cast<DWORD>(wide.size()), &written, nullptr) != 0

@@ -111,6 +111,12 @@ void replaceControlBytes(char* bytes, size_t count) {
       bytes[index] = '?';
 }
 
+void replaceControlUnits(wchar_t* units, size_t count) {
+  for (size_t index = 0; index < count; ++index)
+    if (isControlCharacter(static_cast<char32_t>(units[index])))
+      units[index] = L'?';
+}
+
 namespace {
 
 struct WidthRange {

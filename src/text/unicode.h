@@ -46,6 +46,10 @@ inline bool isControlCharacter(char32_t unit) {
 // is cut and every length stays.
 void replaceControlBytes(char* bytes, size_t count);
 
+// The same for `count` UTF-16 units (a Windows name): every control
+// character is one unit, and no unit of a surrogate pair is one.
+void replaceControlUnits(wchar_t* units, size_t count);
+
 // Columns a character takes on a terminal: 2 for East Asian Wide and
 // Fullwidth characters and emoji presentation, 0 for combining marks and
 // format characters that draw nothing, 1 for every other, and 1 for what

@@ -150,6 +150,17 @@ TEST(ControlCharacters, BecomeQuestionMarksByteForByte) {
   EXPECT_FALSE(isControlCharacter(0x80));
 }
 
+// A Windows name shown on a console: each control character becomes "?",
+// and the units of other characters, a surrogate pair's among them, stay.
+TEST(ControlCharacters, UnitsOfAWideNameAreReplacedOneForOne) {
+  std::wstring name = L"a\x1B[2J\x7F\u5199\xD83D\xDE00\t\x80 \x1F";
+  replaceControlUnits(&name[0], name.size());
+  EXPECT_EQ(name, L"a?[2J?\u5199\xD83D\xDE00?\x80 ?");
+  std::wstring empty;
+  replaceControlUnits(&empty[0], 0);
+  EXPECT_EQ(empty, L"");
+}
+
 TEST(WholeCharacters, ALeadByteAtTheEndWaits) {
   struct Case {
     std::string text;
