@@ -9,7 +9,6 @@ set(PIXDIM_LIBRARY_SOVERSION 1)
 add_library(pixdim_library_objects OBJECT
   src/lib/pixdim.cpp
   src/lib/facts.cpp
-  src/lib/utf8-${PIXDIM_PLATFORM}.cpp
 )
 set_target_properties(pixdim_library_objects PROPERTIES
   POSITION_INDEPENDENT_CODE ON)

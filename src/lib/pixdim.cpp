@@ -3,9 +3,20 @@
 #include "lib/pixdim/pixdim.h"
 
 #include "help/version.h"
+#include "io/reader.h"
+#include "jpeg/check.h"
 #include "jpeg/jpeg.h"
 #include "lib/library.h"
-#include "io/reader.h"
+#include "platform/unicode.h"
+
+static_assert(static_cast<int>(CheckOutcome::unchecked) == PIXDIM_CHECK_NONE &&
+                  static_cast<int>(CheckOutcome::complete) ==
+                      PIXDIM_CHECK_COMPLETE &&
+                  static_cast<int>(CheckOutcome::truncated) ==
+                      PIXDIM_CHECK_TRUNCATED &&
+                  static_cast<int>(CheckOutcome::damaged) ==
+                      PIXDIM_CHECK_DAMAGED,
+              "the check outcomes are the library's codes");
 
 int pixdim_inspect(const void* data, size_t length, long long file_size,
                    pixdim_facts* facts, size_t* bytes_needed) {
@@ -40,10 +51,11 @@ int pixdim_inspect_file(const char* path, pixdim_facts* facts) {
   if (facts == nullptr || path == nullptr) return PIXDIM_INVALID_ARGUMENT;
   ByteReader reader;
   int32_t attributes = openUtf8Path(path, &reader);
-  if (attributes == -1) return fillError(PIXDIM_MISSING, -1, facts);
+  if (attributes == -1)
+    return fillError(FileError::missing, openFailure, -1, facts);
   if (!readerIsOpen(&reader) || (attributes & 0x10) != 0) {
     closeReader(&reader);
-    return fillError(PIXDIM_INACCESSIBLE, -1, facts);
+    return fillError(FileError::inaccessible, openFailure, -1, facts);
   }
   JpegInfo info;
   ScanStatus status = inspectJpeg(&reader, &info, true);
@@ -53,23 +65,13 @@ int pixdim_inspect_file(const char* path, pixdim_facts* facts) {
 }
 
 const char* pixdim_error_key(int error) {
-  switch (error) {
-    case PIXDIM_MISSING: return "missing";
-    case PIXDIM_INACCESSIBLE: return "inaccessible";
-    case PIXDIM_UNREADABLE: return "unreadable";
-    case PIXDIM_EMPTY: return "empty";
-    case PIXDIM_NOT_JPEG: return "not-jpeg";
-    default: return nullptr;
-  }
+  if (error < PIXDIM_OK || error > PIXDIM_NOT_JPEG) return nullptr;
+  return fileErrorKey(static_cast<FileError>(error));
 }
 
 const char* pixdim_check_key(int check) {
-  switch (check) {
-    case PIXDIM_CHECK_COMPLETE: return "complete";
-    case PIXDIM_CHECK_TRUNCATED: return "truncated";
-    case PIXDIM_CHECK_DAMAGED: return "damaged";
-    default: return nullptr;
-  }
+  if (check < PIXDIM_CHECK_NONE || check > PIXDIM_CHECK_DAMAGED) return nullptr;
+  return checkOutcomeKey(static_cast<CheckOutcome>(check));
 }
 
 const char* pixdim_version(void) { return PIXDIM_VERSION; }

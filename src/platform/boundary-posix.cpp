@@ -343,23 +343,9 @@ int keyOfNativeCharacter(const unsigned char* bytes, size_t count) {
   return shown.empty() ? 0 : static_cast<unsigned char>(shown[0]);
 }
 
-// ---- The same conversions between code page 932 and UTF-8, for tests --
-
-namespace {
-
-std::string convertUtf8(bool toUtf8, const std::string& text) {
-  static Direction fromUtf8 = openDirection("CP932", "UTF-8");
-  static Direction toUtf8Direction = openDirection("UTF-8", "CP932");
-  return convertLeniently(toUtf8 ? toUtf8Direction : fromUtf8, text.data(),
-                          text.size());
-}
-
-}  // namespace
+// ---- The same conversion from UTF-8, for tests ------------------------
 
 std::string programTextFromUtf8(const std::string& utf8) {
-  return convertUtf8(false, utf8);
-}
-
-std::string utf8FromProgramText(const std::string& programText) {
-  return convertUtf8(true, programText);
+  static Direction fromUtf8 = openDirection("CP932", "UTF-8");
+  return convertLeniently(fromUtf8, utf8.data(), utf8.size());
 }

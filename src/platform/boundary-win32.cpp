@@ -76,7 +76,3 @@ std::string programTextFromWide(const std::wstring& wide,
 std::string programTextFromUtf8(const std::string& utf8) {
   return encodeLeniently(932, decodeLeniently(CP_UTF8, utf8));
 }
-
-std::string utf8FromProgramText(const std::string& programText) {
-  return encodeLeniently(CP_UTF8, decodeLeniently(932, programText));
-}

@@ -201,10 +201,9 @@ uint32_t tickCount();
 
 // ---- Text for scripts --------------------------------------------------
 
-// The conversion of the boundary between code page 932 and UTF-8, for
-// tests on every platform: a character the other side lacks becomes "?",
-// and so does every byte that is no character.
+// The conversion of the boundary from UTF-8 to code page 932, for tests on
+// every platform: a character code page 932 lacks becomes "?", and so does
+// every byte that is no character.
 std::string programTextFromUtf8(const std::string& utf8);
-std::string utf8FromProgramText(const std::string& programText);
 
 #endif  // PIXDIM_PLATFORM_PLATFORM_H_

@@ -12,45 +12,6 @@
 #include "report/report.h"
 #include "text/unicode.h"
 
-RecordError recordErrorOf(ScanStatus status) {
-  if (status == success) return RecordError::none;
-  if (status == emptyFile) return RecordError::empty;
-  if (status == foreignFile) return RecordError::notJpeg;
-  return RecordError::unreadable;
-}
-
-const char* recordMessageOf(RecordError error, ScanStatus status) {
-  // As the report's warning lines spell them.
-  switch (error) {
-    case RecordError::none:
-      return nullptr;
-    case RecordError::missing:
-      return "存在せず";
-    case RecordError::inaccessible:
-      return "アクセス不能";
-    default:
-      return statusMessage(status);
-  }
-}
-
-const char* recordErrorKey(RecordError error) {
-  switch (error) {
-    case RecordError::none:
-      return nullptr;
-    case RecordError::missing:
-      return "missing";
-    case RecordError::inaccessible:
-      return "inaccessible";
-    case RecordError::unreadable:
-      return "unreadable";
-    case RecordError::empty:
-      return "empty";
-    case RecordError::notJpeg:
-      return "not-jpeg";
-  }
-  return nullptr;
-}
-
 namespace {
 
 constexpr size_t realTextCapacity = 64;
@@ -218,24 +179,20 @@ void setReal(Value* value, double number) {
 }
 
 void setDensity(Value* values, const JpegInfo& info) {
-  double x = info.xResolution, y = info.yResolution;
-  if ((x == 0 && y == 0) || !std::isfinite(x) || !std::isfinite(y)) return;
-  setReal(&values[xDensityColumn], x);
-  setReal(&values[yDensityColumn], y);
-  Value* unit = &values[densityUnitColumn];
-  if (info.resolutionUnit == 1) setText(unit, Value::utf8, "dpi");
-  if (info.resolutionUnit == 2) setText(unit, Value::utf8, "dpc");
+  ShownDensity density;
+  if (!shownDensityOf(info, &density)) return;
+  setReal(&values[xDensityColumn], density.x);
+  setReal(&values[yDensityColumn], density.y);
+  const char* unit = densityUnitKey(density.unit);
+  if (unit != nullptr) setText(&values[densityUnitColumn], Value::utf8, unit);
 }
 
-// The sides as shown: swapped where the orientation turns a quarter.
 void setOrientationValues(Value* values, const JpegInfo& info) {
-  bool known = info.orientation >= 1 && info.orientation <= 8;
-  if (known) setInteger(&values[orientationColumn], info.orientation);
-  bool quarterTurn = known && info.orientation >= 5;
-  setInteger(&values[displayWidthColumn],
-             quarterTurn ? info.height : info.width);
-  setInteger(&values[displayHeightColumn],
-             quarterTurn ? info.width : info.height);
+  ShownSides sides = shownSidesOf(info);
+  if (sides.orientation != 0)
+    setInteger(&values[orientationColumn], sides.orientation);
+  setInteger(&values[displayWidthColumn], sides.width);
+  setInteger(&values[displayHeightColumn], sides.height);
 }
 
 void setImageValues(Value* values, const FileRecord& record) {
@@ -245,12 +202,12 @@ void setImageValues(Value* values, const FileRecord& record) {
   setOrientationValues(values, info);
   setInteger(&values[bitsColumn], info.bitsPerPixel);
   setDensity(values, info);
-  if (record.length > 0)
-    setReal(&values[ratioColumn],
-            fractionValue(rawSize(info), static_cast<double>(record.length)));
+  double ratio;
+  if (compressionRatioOf(info, record.length, &ratio))
+    setReal(&values[ratioColumn], ratio);
   setInteger(&values[sofColumn], info.processType);
-  const char* label = processTypeLabel(info.processType);
-  if (*label != '\0') setText(&values[processColumn], Value::utf8, label + 1);
+  const char* process = processName(info.processType);
+  if (process != nullptr) setText(&values[processColumn], Value::utf8, process);
   if (info.formatName[0] != '\0')
     setText(&values[formatColumn], Value::programText, info.formatName);
   if (info.versionMajor != 0) {
@@ -280,16 +237,18 @@ void setValues(Value* values, const FileRecord& record) {
     setCheckValues(values, record.check);
     return;
   }
-  setText(&values[errorColumn], Value::utf8, recordErrorKey(record.error));
+  setText(&values[errorColumn], Value::utf8, fileErrorKey(record.error));
   if (record.message != nullptr)
-    setText(&values[messageColumn], Value::programText, record.message);
+    setText(&values[messageColumn], Value::utf8, record.message);
 }
 
-// Appends a text value escaped, a code page 932 one in UTF-8.
+// Appends a text value escaped, a code page 932 one (a format name) in
+// UTF-8.
 void appendTextOf(std::string* out, const Value& value, Escaping escaping) {
   if (value.kind == Value::programText && !isAsciiText(value.text)) {
-    std::string utf8 = utf8FromProgramText(value.text);
-    appendEscapedUtf8(out, utf8.data(), utf8.size(), escaping);
+    char utf8[formatNameUtf8Capacity];
+    size_t length = utf8FromCodePage932(value.text, utf8, sizeof utf8);
+    appendEscapedUtf8(out, utf8, length, escaping);
     return;
   }
   appendEscapedUtf8(out, value.text, value.length, escaping);
@@ -392,7 +351,8 @@ void fillRecord(const Argument& argument, const InspectedArgument& file,
     bool folder = argument.note == ArgumentNote::unreadableDirectory;
     record->length = -1;
     record->error = folder ? RecordError::inaccessible : RecordError::missing;
-    record->message = folder ? "アクセス不能" : "空のファイル名";
+    record->message = folder ? utf8::fileErrorMessage(record->error, success)
+                             : utf8::emptyNameMessage();
     return;
   }
   bool hasLength = file.opened && std::isfinite(file.length) &&
@@ -403,8 +363,8 @@ void fillRecord(const Argument& argument, const InspectedArgument& file,
   else if (!file.opened)
     record->error = RecordError::inaccessible;
   else
-    record->error = recordErrorOf(file.status);
-  record->message = recordMessageOf(record->error, file.status);
+    record->error = fileErrorOf(file.status);
+  record->message = utf8::fileErrorMessage(record->error, file.status);
   record->info = file.info;
   record->check = file.check;
 }

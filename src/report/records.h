@@ -12,19 +12,13 @@
 #include <string>
 
 #include "jpeg/check.h"
+#include "jpeg/facts.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "report/report.h"
 
 // Why a file argument gave no facts; `none` for a reported file.
-enum class RecordError : uint8_t {
-  none,
-  missing,       // no such path
-  inaccessible,  // it exists and cannot be opened
-  unreadable,    // the header cannot be read up to its frame
-  empty,         // nothing to read
-  notJpeg,       // no JPEG start-of-image
-};
+using RecordError = FileError;
 
 // What one file argument yields.
 struct FileRecord {
@@ -34,8 +28,8 @@ struct FileRecord {
   std::string name;
   int64_t length = -1;  // the file's length in bytes; -1 where none is known
   RecordError error = RecordError::none;
-  // The warning text the report shows, in code page 932 (a constant that
-  // outlives the record); null for a reported file.
+  // The warning text the report shows, in UTF-8 (a constant that outlives
+  // the record); null for a reported file.
   const char* message = nullptr;
   // With `none`: what inspectJpeg found, formatName in code page 932 as it
   // stands in the file.  Not read otherwise.
@@ -44,20 +38,6 @@ struct FileRecord {
   // otherwise.
   CheckResult check;
 };
-
-// The error kind of an inspection that ended with `status`: empty for
-// emptyFile, notJpeg for foreignFile, unreadable for every other status
-// but success, which is none.
-RecordError recordErrorOf(ScanStatus status);
-
-// The warning text of the report for an error kind, in code page 932:
-// "存在せず" for missing, "アクセス不能" for inaccessible, statusMessage of
-// `status` for the kinds an inspection ends with; null for none.
-const char* recordMessageOf(RecordError error, ScanStatus status);
-
-// The key text of an error kind ("missing", "inaccessible", "unreadable",
-// "empty", "not-jpeg"); null for none.
-const char* recordErrorKey(RecordError error);
 
 // Appends the JSON object of `record` on one line: the keys file, bytes,
 // width, height, bits, density ({"x", "y", "unit"} or null), ratio, sof,
@@ -70,9 +50,9 @@ const char* recordErrorKey(RecordError error);
 // orientations 5-8.  check is
 // "complete", "truncated" or "damaged" where the structure was checked,
 // check_offset the first defect's offset and trailing_bytes the count
-// after EOI of a complete file; each null where it does not apply.  Texts beyond ASCII in the record's code page 932
-// fields go through utf8FromProgramText, so calls must come from one
-// thread at a time.
+// after EOI of a complete file; each null where it does not apply.  A
+// format name beyond ASCII becomes UTF-8 as utf8FromCodePage932 makes it,
+// so that any thread may build a record.
 void appendJsonRecord(std::string* out, const FileRecord& record);
 
 // Appends the tab-separated header line: the keys of the JSON object, the
@@ -82,7 +62,7 @@ void appendTsvHeader(std::string* out);
 // Appends the tab-separated line of `record`, its fields as the JSON
 // values are with null as the empty field, and in every field "\", tab,
 // line feed and carriage return written as "\\", "\t", "\n" and "\r", so
-// that a line is always one record.  Calls as for appendJsonRecord.
+// that a line is always one record.
 void appendTsvRecord(std::string* out, const FileRecord& record);
 
 // Appends the shortest decimal digits that read back as the same finite

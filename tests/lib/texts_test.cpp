@@ -5,43 +5,58 @@
 
 #include <string>
 
+#include "jpeg/facts.h"
 #include "jpeg/jpeg.h"
-#include "lib/library.h"
 #include "lib/pixdim/pixdim.h"
-#include "platform/platform.h"
-#include "report/records.h"
 #include "support/jpeg_builder.h"
+#include "support/records.h"
+#include "support/temp_files.h"
 
 namespace {
 
+// The library's warning texts, from its own calls, against the program's
+// code page 932 ones that the records show in UTF-8.
 TEST(LibraryTexts, MessagesAreTheRecordsMessagesInUtf8) {
+  TempDir dir;
+  std::string folder = dir.makeDirectory("folder.jpg");
+  std::string missing = dir.file("missing.jpg");
+  std::string cut = JpegBuilder().soi().jfif().bytes();
   struct Case {
     int error;
-    RecordError kind;
+    FileError kind;
     ScanStatus status;
+    const char* path;         // inspected as a file where given
+    std::string bytes;        // else these, whole
   } cases[] = {
-      {PIXDIM_MISSING, RecordError::missing, readFailure},
-      {PIXDIM_INACCESSIBLE, RecordError::inaccessible, readFailure},
-      {PIXDIM_UNREADABLE, RecordError::unreadable, readFailure},
-      {PIXDIM_EMPTY, RecordError::empty, emptyFile},
-      {PIXDIM_NOT_JPEG, RecordError::notJpeg, foreignFile},
+      {PIXDIM_MISSING, FileError::missing, openFailure, missing.c_str(), ""},
+      {PIXDIM_INACCESSIBLE, FileError::inaccessible, openFailure,
+       folder.c_str(), ""},
+      {PIXDIM_UNREADABLE, FileError::unreadable, readFailure, nullptr, cut},
+      {PIXDIM_EMPTY, FileError::empty, emptyFile, nullptr, ""},
+      {PIXDIM_NOT_JPEG, FileError::notJpeg, foreignFile, nullptr, "GIF89a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(errorOfStatus(c.status),
-              c.error == PIXDIM_MISSING || c.error == PIXDIM_INACCESSIBLE
-                  ? PIXDIM_UNREADABLE
-                  : c.error);
-    ASSERT_NE(utf8MessageOf(c.error), nullptr);
-    EXPECT_EQ(utf8MessageOf(c.error),
-              utf8FromProgramText(recordMessageOf(c.kind, c.status)));
-    EXPECT_STREQ(pixdim_error_key(c.error), recordErrorKey(c.kind));
+    pixdim_facts facts;
+    size_t needed = 0;
+    int error = c.path != nullptr
+                    ? pixdim_inspect_file(c.path, &facts)
+                    : pixdim_inspect(c.bytes.data(), c.bytes.size(),
+                                     static_cast<long long>(c.bytes.size()),
+                                     &facts, &needed);
+    EXPECT_EQ(error, c.error);
+    ASSERT_NE(facts.message, nullptr);
+    EXPECT_EQ(facts.message, utf8Of(fileErrorMessage(c.kind, c.status)));
+    EXPECT_STREQ(pixdim_error_key(c.error), fileErrorKey(c.kind));
   }
-  EXPECT_EQ(utf8MessageOf(PIXDIM_OK), nullptr);
-  EXPECT_EQ(utf8MessageOf(PIXDIM_NEED_MORE), nullptr);
-  EXPECT_STREQ(utf8MessageOf(PIXDIM_EMPTY), "\xE7\xA9\xBA\xE3\x81\xAE\xE3\x83"
-                                            "\x95\xE3\x82\xA1\xE3\x82\xA4\xE3"
-                                            "\x83\xAB");  // 空のファイル
+  for (int none : {int{PIXDIM_OK}, int{PIXDIM_NEED_MORE}, int{PIXDIM_INVALID_ARGUMENT}, 6})
+    EXPECT_EQ(pixdim_error_key(none), nullptr);
+  pixdim_facts facts;
+  size_t needed = 0;
+  pixdim_inspect("", 0, 0, &facts, &needed);
+  EXPECT_STREQ(facts.message, "\xE7\xA9\xBA\xE3\x81\xAE\xE3\x83"
+                              "\x95\xE3\x82\xA1\xE3\x82\xA4\xE3"
+                              "\x83\xAB");  // 空のファイル
 }
 
 // The format of a file whose only application segment is APP2 with this
@@ -75,7 +90,7 @@ TEST(LibraryTexts, IdentifiersBeyondAsciiAreUtf8AsTheRecordsShowThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(formatOf(c.identifier), c.utf8);
-    EXPECT_EQ(formatOf(c.identifier), utf8FromProgramText(c.identifier));
+    EXPECT_EQ(formatOf(c.identifier), utf8Of(c.identifier));
   }
 }
 
@@ -84,7 +99,7 @@ TEST(LibraryTexts, TheLongestIdentifierFits) {
   std::string identifier(300, '\xB1');
   std::string format = formatOf(identifier);
   EXPECT_EQ(format.size(), 259u * 3);
-  EXPECT_EQ(format, utf8FromProgramText(identifier.substr(0, 259)));
+  EXPECT_EQ(format, utf8Of(identifier.substr(0, 259)));
 }
 
 TEST(LibraryTexts, AConversionThatDoesNotFitEndsOnACharacter) {

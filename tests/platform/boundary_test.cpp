@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/records.h"
 
 namespace {
 
@@ -31,15 +32,15 @@ TEST(BoundaryRoundTrip, CodePage932AndUtf8) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(programTextFromUtf8(c.utf8), c.programText);
     std::string back = c.backToUtf8.empty() ? c.utf8 : c.backToUtf8;
-    EXPECT_EQ(utf8FromProgramText(c.programText), back);
+    EXPECT_EQ(utf8Of(c.programText), back);
   }
 }
 
 TEST(BoundaryRoundTrip, BytesThatAreNoCodePage932Text) {
   // A lead byte needs its trail byte: alone, or before a byte that cannot
   // follow it, it is no character.
-  EXPECT_EQ(utf8FromProgramText("a\x95"), "a?");
-  EXPECT_EQ(utf8FromProgramText("\x95 x"), "? x");
+  EXPECT_EQ(utf8Of("a\x95"), "a?");
+  EXPECT_EQ(utf8Of("\x95 x"), "? x");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     FileRecord record;
     record.name = "gone.jpg";
     record.error = error;
-    record.message = recordMessageOf(error, success);
+    record.message = utf8::fileErrorMessage(error, success);
     append(&out, json, record);
   }
   append(&out, json,

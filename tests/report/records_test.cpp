@@ -146,7 +146,7 @@ TEST(RecordLines, MissingAndInaccessibleFilesHaveNoLength) {
   FileRecord missing;
   missing.name = "gone.jpg";
   missing.error = RecordError::missing;
-  missing.message = recordMessageOf(RecordError::missing, success);
+  missing.message = utf8::fileErrorMessage(RecordError::missing, success);
   EXPECT_EQ(jsonOf(missing),
             R"({"file":"gone.jpg","bytes":null,"width":null,"height":null,)"
             R"("bits":null,"density":null,"ratio":null,"sof":null,)"
@@ -158,7 +158,7 @@ TEST(RecordLines, MissingAndInaccessibleFilesHaveNoLength) {
   FileRecord locked;
   locked.name = "locked.jpg";
   locked.error = RecordError::inaccessible;
-  locked.message = recordMessageOf(RecordError::inaccessible, success);
+  locked.message = utf8::fileErrorMessage(RecordError::inaccessible, success);
   EXPECT_EQ(jsonValue(jsonOf(locked), "error", "message"), "\"inaccessible\"");
   EXPECT_EQ(tsvOf(locked),
             u8"locked.jpg\t\t\t\t\t\t\t\t\t\t\t\t\tinaccessible\tアクセス不能\t\t\t\t\t\t\n");
@@ -473,25 +473,26 @@ TEST(RecordErrors, StatusCodesMapToTheErrorKinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    EXPECT_EQ(recordErrorOf(c.status), c.error);
-    const char* key = recordErrorKey(c.error);
+    EXPECT_EQ(fileErrorOf(c.status), c.error);
+    const char* key = fileErrorKey(c.error);
     EXPECT_EQ(key == nullptr ? std::string("(null)") : std::string(key),
               c.key == nullptr ? std::string("(null)") : std::string(c.key));
   }
-  EXPECT_STREQ(recordErrorKey(RecordError::missing), "missing");
-  EXPECT_STREQ(recordErrorKey(RecordError::inaccessible), "inaccessible");
+  EXPECT_STREQ(fileErrorKey(RecordError::missing), "missing");
+  EXPECT_STREQ(fileErrorKey(RecordError::inaccessible), "inaccessible");
 }
 
 // The message is the warning text of the report's line, whatever status
 // an inspection ends with.
 TEST(RecordErrors, MessagesAreTheReportsWarningTexts) {
-  EXPECT_EQ(recordMessageOf(RecordError::none, success), nullptr);
-  EXPECT_STREQ(recordMessageOf(RecordError::unreadable, badData),
+  EXPECT_EQ(fileErrorMessage(RecordError::none, success), nullptr);
+  EXPECT_EQ(utf8::fileErrorMessage(RecordError::none, success), nullptr);
+  EXPECT_STREQ(fileErrorMessage(RecordError::unreadable, badData),
                statusMessage(badData));
   FileRecord record;
   record.name = "x";
   record.error = RecordError::unreadable;
-  record.message = recordMessageOf(record.error, -7);
+  record.message = utf8::fileErrorMessage(record.error, -7);
   const std::string end = u8R"("message":"未定義状態","orientation":null,"display_width":null,"display_height":null,"check":null,"check_offset":null,"trailing_bytes":null})" "\n";
   std::string json = jsonOf(record);
   ASSERT_GE(json.size(), end.size());
@@ -504,7 +505,7 @@ TEST(RecordErrors, MessagesAreTheReportsWarningTexts) {
   CapturedOutput out;
   processArgument(argumentOf(missing), 0);
   EXPECT_EQ(out.text(),
-            missing + ":" + recordMessageOf(RecordError::missing, success) + "\n");
+            missing + ":" + fileErrorMessage(RecordError::missing, success) + "\n");
 }
 
 // ---- From an argument to its record ---------------------------------------
@@ -573,7 +574,7 @@ TEST(RecordOfArgument, WhatTheReadingFoundGivesTheErrorAndTheLength) {
     EXPECT_EQ(record.name, "photo.jpg");
     EXPECT_EQ(record.error, c.error);
     EXPECT_EQ(record.length, c.recordLength);
-    const char* message = recordMessageOf(c.error, c.status);
+    const char* message = utf8::fileErrorMessage(c.error, c.status);
     EXPECT_EQ(record.message == nullptr ? "(null)" : record.message,
               message == nullptr ? "(null)" : message);
     EXPECT_EQ(record.info.width, 640);
@@ -757,11 +758,11 @@ TEST_F(RecordPassTest, NamesJudgedBeforeThePassHaveTheReportsWords) {
     ASSERT_NE(record.message, nullptr);
     CapturedOutput out;
     printNote(argument, 0);
-    EXPECT_EQ(out.text(), c.text + ":" + record.message + "\n");
+    EXPECT_EQ(utf8Of(out.text()), c.text + ":" + record.message + "\n");
     out.clear();
     std::string line;
     EXPECT_EQ(writeRecord(argument, RecordFormat::tsv, file, &line), 1);
-    EXPECT_EQ(tsvFields(out.text())[13], recordErrorKey(c.error));
+    EXPECT_EQ(tsvFields(out.text())[13], fileErrorKey(c.error));
   }
 }
 

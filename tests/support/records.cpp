@@ -1,5 +1,6 @@
 #include "support/records.h"
 
+#include "jpeg/facts.h"
 #include "support/jpeg_builder.h"
 
 FileRecord recordOf(const std::string& bytes, const std::string& name) {
@@ -8,7 +9,13 @@ FileRecord recordOf(const std::string& bytes, const std::string& name) {
   record.length = static_cast<int64_t>(bytes.size());
   ReaderOf reader(bytes);
   ScanStatus status = inspectJpeg(reader, &record.info, true);
-  record.error = recordErrorOf(status);
-  record.message = recordMessageOf(record.error, status);
+  record.error = fileErrorOf(status);
+  record.message = utf8::fileErrorMessage(record.error, status);
   return record;
+}
+
+std::string utf8Of(const std::string& programText) {
+  std::string utf8(3 * programText.size() + 1, '\0');
+  utf8.resize(utf8FromCodePage932(programText.c_str(), &utf8[0], utf8.size()));
+  return utf8;
 }

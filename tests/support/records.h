@@ -10,4 +10,8 @@
 // inspects it.
 FileRecord recordOf(const std::string& bytes, const std::string& name = "a.jpg");
 
+// A code page 932 text in UTF-8, as records convert it
+// (utf8FromCodePage932), however long.
+std::string utf8Of(const std::string& programText);
+
 #endif  // PIXDIM_TESTS_SUPPORT_RECORDS_H_

@@ -1,6 +1,14 @@
-// The messages of the inspection status codes.
+// The program's warning texts: the messages of the status codes and the
+// record's own texts for a path.  Each is spelled here once.  Built as the
+// program's other sources are, they are code page 932; messages_utf8.cpp
+// compiles this same file again, as it is written, for the UTF-8 set.
 
+#include "jpeg/facts.h"
 #include "jpeg/jpeg.h"
+
+#ifdef PIXDIM_UTF8_MESSAGES
+namespace utf8 {
+#endif
 
 namespace {
 
@@ -34,3 +42,22 @@ const char* statusMessage(ScanStatus code) {
   if (code >= state1 && code <= state10) return kStateMessages[code - state1];
   return "未定義状態";
 }
+
+const char* fileErrorMessage(FileError error, ScanStatus status) {
+  switch (error) {
+    case FileError::none:
+      return nullptr;
+    case FileError::missing:
+      return "存在せず";
+    case FileError::inaccessible:
+      return "アクセス不能";
+    default:
+      return statusMessage(status);
+  }
+}
+
+const char* emptyNameMessage() { return "空のファイル名"; }
+
+#ifdef PIXDIM_UTF8_MESSAGES
+}  // namespace utf8
+#endif
