@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "driver/file_list.h"
 #include "driver/names0.h"
@@ -14,6 +13,7 @@
 #include "driver/wildcard.h"
 #include "platform/directory.h"
 #include "io/reader.h"
+#include "pool/plan.h"
 #include "settings/settings.h"
 
 namespace {
@@ -65,7 +65,7 @@ bool appendWalkedOrItself(ArgumentList* list, const Argument& argument,
     append(list, argument);
     return false;
   }
-  if (walkTree(argument.stored, walkThreads(), textOfName, appendFound, list) !=
+  if (walkTree(argument.stored, walkThreadCount(), textOfName, appendFound, list) !=
       WalkResult::walked)
     outOfMemory();
   return true;
@@ -145,15 +145,4 @@ void buildFileList(const FileListing& listing, int* argumentCount,
   replacedVector = *arguments;
   *argumentCount = static_cast<int>(list.count - 1);
   *arguments = builtVector = list.items;
-}
-
-int walkThreads() {
-  const char* jobs = environmentValue("PIXDIM_JOBS");
-  if (jobs != nullptr && *jobs != '\0') {
-    char* end = nullptr;
-    long count = strtol(jobs, &end, 10);
-    if (*end == '\0' && count >= 1) return count > 256 ? 256 : static_cast<int>(count);
-  }
-  unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : static_cast<int>(hardware);
 }

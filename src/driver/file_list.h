@@ -31,8 +31,4 @@ const NativeChar* listFileOf(const Argument& argument);
 void buildFileList(const FileListing& listing, int* argumentCount,
                    Argument** arguments);
 
-// The threads that read directories: the count PIXDIM_JOBS asks for (1 to
-// 256), else the hardware's.
-int walkThreads();
-
 #endif  // PIXDIM_DRIVER_FILE_LIST_H_

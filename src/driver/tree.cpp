@@ -21,7 +21,7 @@
 
 #include "driver/tree.h"
 #include "driver/wildcard.h"
-#include "io/reader.h"
+#include "pool/plan.h"
 #include "report/progress.h"
 #include "text/stored_paths.h"
 
@@ -31,10 +31,6 @@ ListingResult (*treeLister)(const NativeChar* path, EntryTaker take,
 void* (*treeReallocate)(void* block, size_t size) = realloc;
 
 namespace {
-
-// Descriptors left to the calling thread: its own listing, and what the
-// system opens for it on the way (a converter's tables).
-constexpr int reservedDescriptors = 4;
 
 bool isDotEntry(const NativeChar* name, size_t length) {
   return (length == 1 && name[0] == '.') ||
@@ -255,18 +251,12 @@ void publishListed(Walk* walk, TreeNode* node) {
 
 void listDirectories(Walk* walk, bool caller);
 
-// The descriptors that workers may hold, one each, beyond the calling
-// thread's.
-int descriptorsForWorkers() {
-  int free = freeDescriptorCount();
-  return free > reservedDescriptors ? free - reservedDescriptors : 0;
-}
-
 // Starts the workers the walk wants, once.  A thread the system does not
 // start (or memory for it) ends the starting: the listing is left to those
 // that started, or to the calling thread alone.
 void startWorkers(Walk* walk) {
-  int wanted = std::min(walk->workersWanted, descriptorsForWorkers());
+  // Each worker holds one descriptor at most, its listing's.
+  int wanted = std::min(walk->workersWanted, descriptorsForThreads());
   walk->workersWanted = 0;
   if (wanted <= 0) return;
   walk->workers.reset(new (std::nothrow) std::thread[wanted]);

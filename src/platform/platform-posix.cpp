@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/boundary-posix.h"
@@ -190,6 +192,16 @@ void endProcess(int exitCode) {
   flushOutput(OutputStream::standardOutput);
   flushOutput(OutputStream::standardError);
   std::exit(exitCode);
+}
+
+unsigned processorCount() {
+  // The processors the process may run on (taskset, a container's CPU set)
+  // in one call; the count of those online would take three and could
+  // exceed them.
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+  return std::thread::hardware_concurrency();
 }
 
 namespace {

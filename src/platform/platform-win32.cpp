@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -112,6 +113,8 @@ void endProcess(int exitCode) {
   flushOutput(OutputStream::standardError);
   std::exit(exitCode);
 }
+
+unsigned processorCount() { return std::thread::hardware_concurrency(); }
 
 StoredPath storedPathOf(const std::wstring& stored) {
   return {stored, programTextFromWide(stored)};

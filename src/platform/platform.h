@@ -57,6 +57,10 @@ bool platformStart(int argumentCount, char** arguments, int* count,
 // (duplicateBytes); tests replace it to run out of memory there.
 extern char* (*argumentCopy)(const char* bytes, size_t count);
 
+// How many processors the process may run on; 0 where the system does not
+// say.
+unsigned processorCount();
+
 // ---- Names ------------------------------------------------------------
 
 // The code page 932 text of `length` units of a stored name: a character

@@ -14,10 +14,10 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
+#include "pool/plan.h"
 #include "pool/pool.h"
 #include "report/progress.h"
 #include "report/records.h"
@@ -26,22 +26,12 @@
 
 namespace {
 
-// Fewer files than these per thread are read faster than threads start
-// and meet: the hardware's count of threads pays on a thousand files, not
-// on a hundred.  A count that PIXDIM_JOBS asks for is taken sooner.
-constexpr int filesPerThread = 128;
-constexpr int filesPerAskedThread = 8;
-constexpr int maximumJobs = 256;
 // Files are handed out, and met, in runs of consecutive arguments, so
 // that the threads meet once a run rather than once a file.
 constexpr int runLength = 16;
 // The threads read at most this many runs of files per thread ahead of
 // the one the calling thread meets.
 constexpr int windowPerThread = 2;
-// Descriptors left to the calling thread: its own opens, and what the
-// system opens for it on the way (a converter's tables).
-constexpr int reservedDescriptors = 4;
-
 // Each open ahead of the calling thread takes one of these, and input
 // read in turn keeps its own until the calling thread has read it, so
 // that the threads never take the descriptors that one job would need.
@@ -57,12 +47,6 @@ struct DescriptorTokens {
   void giveBack() { left.fetch_add(1, std::memory_order_relaxed); }
 };
 
-// The descriptors threads may hold beyond the calling thread's.
-int descriptorsForThreads() {
-  int free = freeDescriptorCount();
-  return free > reservedDescriptors ? free - reservedDescriptors : 0;
-}
-
 // How a pass is shared out: its threads, and the descriptors they may hold
 // at once.  The descriptors are asked for only where there would be
 // threads.
@@ -72,12 +56,8 @@ struct PassPlan {
 };
 
 PassPlan planPass(int fileCount) {
-  int asked = askedJobCount(environmentValue("PIXDIM_JOBS"));
-  unsigned hardware = std::thread::hardware_concurrency();
-  int threads = threadCountFor(fileCount, asked, hardware, INT_MAX);
-  if (threads <= 1) return {threads, 0};
-  int descriptors = descriptorsForThreads();
-  threads = threadCountFor(fileCount, asked, hardware, descriptors);
+  int descriptors = 0;
+  int threads = passThreadCount(fileCount, &descriptors);
   // No more than the threads and the places of the window can hold.
   int tokens =
       std::min(descriptors, threads * (1 + windowPerThread * runLength));
@@ -365,26 +345,6 @@ bool printAll(int argumentCount, const Argument* arguments,
 }
 
 }  // namespace
-
-int askedJobCount(const char* value) {
-  if (value == nullptr || *value == '\0') return 0;
-  char* end = nullptr;
-  long count = strtol(value, &end, 10);
-  if (*end != '\0' || count < 1) return 0;
-  return count > maximumJobs ? maximumJobs : static_cast<int>(count);
-}
-
-int threadCountFor(int fileCount, int askedJobs, unsigned hardware,
-                   int descriptors) {
-  int threads;
-  if (askedJobs > 0) {
-    threads = std::min(askedJobs, fileCount / filesPerAskedThread);
-  } else {
-    int known = hardware == 0 ? 1 : static_cast<int>(std::min(hardware, 4096u));
-    threads = std::min(known, fileCount / filesPerThread);
-  }
-  return std::min(threads, descriptors);
-}
 
 bool runMeasuringPass(int argumentCount, const Argument* arguments,
                       int32_t* nameWidth) {

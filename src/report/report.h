@@ -178,7 +178,7 @@ int32_t maxArgumentNameWidth(int argumentCount, const Argument* arguments,
 // ---- The passes ---------------------------------------------------------
 
 // The two passes over the arguments from index 1 on, with files read on
-// several threads where there are many (threadCountFor).  Widths, warnings
+// several threads where there are many (passThreadCount, pool/plan.h).  Widths, warnings
 // and lines come out as a pass on one thread makes them, and so does every
 // fault: a thread that cannot be started leaves the files to those that
 // did, or to the calling thread alone.  Input read in turn is read once:
@@ -188,18 +188,6 @@ bool runMeasuringPass(int argumentCount, const Argument* arguments,
                       int32_t* nameWidth);
 bool runPrintingPass(int argumentCount, const Argument* arguments,
                      int32_t nameWidth);
-
-// The count of threads that PIXDIM_JOBS's value asks for, at most 256; 0
-// for none (no value, not a positive number).
-int askedJobCount(const char* value);
-
-// The threads for a pass over `fileCount` files: one for every 128 files
-// up to `hardware` threads (0: unknown, taken as 1), or for every 8 up to
-// `askedJobs` where that is set; never more than `descriptors`, the
-// descriptors that threads reading ahead may hold.  At most 1 means the
-// calling thread alone.
-int threadCountFor(int fileCount, int askedJobs, unsigned hardware,
-                   int descriptors);
 
 // ---- Pagers -----------------------------------------------------------
 
