@@ -186,7 +186,7 @@ bool expandWildcards(int* argumentCount, Argument** arguments) {
   for (int index = 0; enough && index < *argumentCount; ++index) {
     const Argument& argument = (*arguments)[index];
     ptrdiff_t wildcard = firstWildcard(argument.stored);
-    if (argument.text[0] == '"' || isOptionLike(argument) || wildcard < 0)
+    if (wildcard < 0 || argument.text[0] == '"' || isOptionLike(argument))
       enough = appendArgument(&list, argument);
     else
       enough = expandPattern(&list, argument, static_cast<size_t>(wildcard));

@@ -79,6 +79,19 @@ void bufferStandardOutput() {
   outputPlaces[0].capacity = sizeof buffer;
 }
 
+// The reader of a pipe has gone.  Its signal ends the run as it ends other
+// commands; where the parent left the signal ignored or blocked, the write
+// met the error instead, and the signal gets its default action now.
+[[noreturn]] void endForClosedPipe() {
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);  // a blocked one ends here
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);
+}
+
 // Writes all the bytes: a write that a signal interrupts, or that takes
 // only a part, goes on with the rest; a descriptor that is not ready (one
 // set to non-blocking by whoever shares it) is waited for.
@@ -93,9 +106,10 @@ WriteOutcome writeAll(int descriptor, const char* bytes, size_t count) {
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       struct pollfd ready = {descriptor, POLLOUT, 0};
       poll(&ready, 1, -1);
+    } else if (written < 0 && errno == EPIPE) {
+      endForClosedPipe();
     } else {
-      return written < 0 && errno == EPIPE ? WriteOutcome::readerQuit
-                                           : WriteOutcome::failed;
+      return WriteOutcome::failed;
     }
   }
   return WriteOutcome::written;
@@ -134,13 +148,6 @@ void setArgument(Argument* made, const char* stored, size_t length,
 bool platformStart(int argumentCount, char** arguments, int* count,
                    Argument** vector) {
   if (argumentCount > 0) startName = arguments[0];
-  // Output to a pipe that closes early ends the run quietly, as other
-  // commands end, also where the parent ignored or blocked the signal.
-  signal(SIGPIPE, SIG_DFL);
-  sigset_t pipeSignal;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
   bufferStandardOutput();
   startBoundary();
   // The stored names are the process's own strings, which live to the end.
@@ -451,7 +458,7 @@ bool errorIsConsole() { return isatty(STDERR_FILENO) != 0; }
 
 int consoleWindowHeight() {
   struct winsize size;
-  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+  if (!outputIsConsole() || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
     return -1;
   return size.ws_row;
 }

@@ -102,7 +102,8 @@ int32_t openFileReader(const char* path, ByteReader* reader) {
   if (descriptor < 0) {
     reader->lastError = errno;
     // A path that does not open may still exist (without the right to read
-    // it, a socket): the status says.
+    // it, a socket): the status says, unless the open found no such path.
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
     struct stat status;
     return stat(native, &status) == 0 ? attributesOf(status) : -1;
   }

@@ -68,6 +68,25 @@ else
   expect_run reader_quits_early "$dir" 141 "$first_line" -
 fi
 
+# The same where the parent left the signal ignored or blocked: the run
+# still ends by it, as if the parent had left it alone.
+# shellcheck disable=SC2016
+with_pipe_signal='import os, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_IGN if sys.argv[1] == "ignored" else signal.SIG_DFL)
+if sys.argv[1] == "blocked": signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGPIPE])
+os.execv(sys.argv[2], sys.argv[2:])'
+for parent in ignored blocked; do
+  if posix_only "reader_quits_early_signal_$parent" "a POSIX signal"; then
+    continue
+  elif ! command -v python3 >/dev/null; then
+    skip "reader_quits_early_signal_$parent" "python3 sets the signal up, and is absent"
+    continue
+  fi
+  (cd "$dir" && python3 -c "$with_pipe_signal" "$parent" "$PIXDIM" /ag /v=a "${many[@]}" \
+     </dev/null 2>err | head -n 1 >out; echo "${PIPESTATUS[0]}" >code)
+  expect_run "reader_quits_early_signal_$parent" "$dir" 141 "$first_line" -
+done
+
 if posix_only interrupted_write "strace traces the POSIX program"; then
   :
 elif ! strace -o /dev/null true >/dev/null 2>&1; then
