@@ -123,11 +123,13 @@ bool onlySizeShown() {
          !settings.showPercent && !settings.showType && !settings.showVersion;
 }
 
+// The program path lives as long as the process.  Not a local static: its
+// guard would set the thread library up on Windows at every start.
+StoredPath programPath;
+
 }  // namespace
 
 int runProgram(int argumentCount, Argument* arguments) {
-  // The program path lives as long as the process.
-  static StoredPath programPath;
   if (!locateProgramPath(arguments[0], &programPath) &&
       !runningProgramFile(&programPath))
     programPath = {arguments[0].stored, arguments[0].text};

@@ -48,9 +48,7 @@ NativeString storedNameOfText(const char* text) {
 
 int32_t nameColumns(const wchar_t* stored, size_t storedLength,
                     const char* text, size_t textLength) {
-  // Standard output keeps its place for the whole run.
-  static const bool console = outputIsConsole();
-  if (!console) return static_cast<int32_t>(textLength);
+  if (!outputIsConsole()) return static_cast<int32_t>(textLength);
   return columnsOfName(stored, storedLength, text, textLength, decodeUtf16);
 }
 
@@ -241,7 +239,6 @@ bool isConsole(DWORD handleKind) {
 
 }  // namespace
 
-bool outputIsConsole() { return isConsole(STD_OUTPUT_HANDLE); }
 bool errorIsConsole() { return isConsole(STD_ERROR_HANDLE); }
 
 int consoleWindowHeight() {
@@ -290,6 +287,18 @@ struct ConsoleText {
 };
 ConsoleText consoleText[2];
 
+// The stream's state, asked once whether it is a console: a standard
+// stream keeps its place for the whole run.
+ConsoleText& checkedState(OutputStream stream) {
+  bool toOutput = stream == OutputStream::standardOutput;
+  ConsoleText& state = consoleText[toOutput ? 0 : 1];
+  if (!state.checked) {
+    state.checked = true;
+    state.console = isConsole(toOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  }
+  return state;
+}
+
 // A pipe whose reader has gone answers with one of the pipe errors, which
 // the C runtime does not all turn into EPIPE.
 WriteOutcome outcomeOfStream(bool succeeded) {
@@ -314,15 +323,15 @@ bool writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
 
 }  // namespace
 
+bool outputIsConsole() {
+  return checkedState(OutputStream::standardOutput).console;
+}
+
 WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
   bool toOutput = stream == OutputStream::standardOutput;
   DWORD handleKind = toOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
   FILE* file = toOutput ? stdout : stderr;
-  ConsoleText& state = consoleText[toOutput ? 0 : 1];
-  if (!state.checked) {
-    state.checked = true;
-    state.console = isConsole(handleKind);
-  }
+  ConsoleText& state = checkedState(stream);
   if (!state.console)
     return outcomeOfStream(fwrite(bytes, 1, count, file) == count);
   if (fflush(file) != 0) return outcomeOfStream(false);
@@ -337,7 +346,7 @@ WriteOutcome emitName(OutputStream stream, const ShownName& name,
                       bool controlsShown) {
   bool toOutput = stream == OutputStream::standardOutput;
   DWORD handleKind = toOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
-  if (!isConsole(handleKind)) {
+  if (!checkedState(stream).console) {
     std::string text(name.text, name.textLength);
     if (controlsShown) replaceControlBytes(&text[0], text.size());
     return emitBytes(stream, text.data(), text.size());

@@ -16,18 +16,9 @@
 
 ColumnWidths columnWidths;
 
-namespace {
-
-// What standard output is does not change during a run: asked once.
-bool outputIsConsoleOnce() {
-  static const bool console = outputIsConsole();
-  return console;
-}
-
-}  // namespace
-
-// Whether standard output is a console; tests replace it.
-bool (*reportOutputIsConsole)() = outputIsConsoleOnce;
+// Whether standard output is a console (asked of the system once); tests
+// replace it.
+bool (*reportOutputIsConsole)() = outputIsConsole;
 
 namespace {
 
@@ -119,6 +110,10 @@ struct LinePart {
   bool alignLeft;
 };
 
+// The line being built; it grows to the longest line, once.  Not a local
+// static: its guard would set the thread library up on Windows.
+std::vector<char> lineBuffer;
+
 // Writes `count` spaces at `at`; returns the end.  Most columns need none.
 char* padding(char* at, size_t count) {
   for (size_t index = 0; index < count; ++index) at[index] = ' ';
@@ -152,7 +147,7 @@ void printFullLine(const ShownName& name, int32_t nameWidth,
     total += lengths[index] > parts[index].width ? lengths[index]
                                                  : parts[index].width;
   }
-  static std::vector<char> line;  // grows to the longest line, once
+  std::vector<char>& line = lineBuffer;
   if (line.size() < total) line.resize(total);
   char* at = line.data();
   for (size_t index = 0; index < partCount; ++index) {
