@@ -243,6 +243,31 @@ for result in json.load(open(sys.argv[1]))["results"]:
   cd "$root"
 fi
 
+# What the same runs ask of the system and of the processor, exactly:
+# their system calls (strace -f -c) and the instructions they run, the
+# loader's included (valgrind's count), where those tools are installed.
+cd "$work/one"
+echo
+echo "start-up: system calls and instructions of one run"
+for command in "$PIXDIM /p img000000.jpg" "jhead -c img000000.jpg"; do
+  calls=- instructions=-
+  # shellcheck disable=SC2086  # the command holds its options
+  if command -v strace >/dev/null &&
+     strace -f -c -o "$work/one/calls" $command >/dev/null 2>&1; then
+    calls=$(awk '$NF == "total" { print $4 }' "$work/one/calls")
+  fi
+  if command -v valgrind >/dev/null; then
+    # shellcheck disable=SC2086
+    instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+      $command 2>&1 >/dev/null | awk '/Collected/ { print $4 }')
+  fi
+  program=${command%% *}
+  awk -v label="$(basename "$program") ${command#* }" -v calls="$calls" \
+    -v instructions="${instructions:--}" \
+    'BEGIN { printf "  %-52s %4s calls %9s instructions\n", label, calls, instructions }'
+done
+cd "$root"
+
 for count in $counts; do
   bench_count "$count"
 done
