@@ -1,10 +1,11 @@
 // The passes over the file arguments (measuring, printing, and the record
 // pass that prints in its place), on several threads where there are many
 // files, through one driver.  Files are read ahead on the threads of a
-// pool; the pager, the column widths, every line and every record stay on
-// the calling thread, which meets the files in argument order and
-// finishes there whatever a thread reading ahead left to it, so the output
-// is the same whatever the number of threads.
+// pool, which also build the record lines that fit their room and convert
+// no text; the pager, the column widths, every report line and every
+// other record line stay on the calling thread, which meets the files in
+// argument order and finishes there whatever a thread reading ahead left
+// to it, so the output is the same whatever the number of threads.
 
 #include <algorithm>
 #include <atomic>
@@ -270,17 +271,32 @@ struct PrintedAs {
   RecordFormat records;  // none: report lines
 };
 
+// Where a thread reading ahead builds a file's record line, beside its
+// place: room for most lines, and a longer one is built on the calling
+// thread.
+constexpr size_t recordRoomBytes = 1024;
+struct RecordRoom {
+  RecordSink line = fixedRecordSink(bytes, sizeof bytes);
+  char bytes[recordRoomBytes];
+};
+
 struct PrintingPass {
   const Argument* arguments;
   int argumentCount;
   PrintedAs printed;
   std::unique_ptr<InspectedArgument[]> places;
+  std::unique_ptr<RecordRoom[]> recordRooms;  // with records on threads
   size_t placeCount;
-  std::string recordLine;  // the calling thread's
+  RecordSink recordLine = growingRecordSink();  // the calling thread's
 };
 
 InspectedArgument* placeOf(PrintingPass* run, int item) {
   return &run->places[static_cast<size_t>(item) % run->placeCount];
+}
+
+RecordSink* recordRoomOf(PrintingPass* run, int item) {
+  if (!run->recordRooms) return nullptr;
+  return &run->recordRooms[static_cast<size_t>(item) % run->placeCount].line;
 }
 
 Inspection inspectionFor(const PrintedAs& printed) {
@@ -292,10 +308,15 @@ Ahead inspectAhead(void* context, int item) {
   PrintingPass* run = static_cast<PrintingPass*>(context);
   InspectedArgument* file = placeOf(run, item);
   const InspectedArgument* kept = keptFor(item + 1);
-  inspectForReport(run->arguments[item + 1], file, Reading::ahead, kept,
+  const Argument& argument = run->arguments[item + 1];
+  inspectForReport(argument, file, Reading::ahead, kept,
                    inspectionFor(run->printed));
   if (file->turnHandle != -1) return Ahead::leftWithHandle;
-  return file->leftToCaller ? Ahead::left : Ahead::done;
+  if (file->leftToCaller) return Ahead::left;
+  RecordSink* room = recordRoomOf(run, item);
+  if (room != nullptr)
+    buildRecordLine(argument, run->printed.records, *file, true, room);
+  return Ahead::done;
 }
 
 bool finishInspection(void* context, int item) {
@@ -323,9 +344,8 @@ bool printOne(void* context, int item) {
   if (run->printed.records == RecordFormat::none)
     return printInspected(argument, run->printed.nameWidth, file) == 1;
   if (file->outOfMemory) fatalStop("%s", outOfMemoryMessage);
-  run->recordLine.clear();
   return writeRecord(argument, run->printed.records, *file,
-                     &run->recordLine) == 1;
+                     recordRoomOf(run, item), &run->recordLine) == 1;
 }
 
 const PassSteps printingSteps = {inspectAhead, finishInspection, printOne};
@@ -339,7 +359,11 @@ bool printAll(int argumentCount, const Argument* arguments,
   run.printed = printed;
   run.places = placesFor<InspectedArgument>(&plan);
   run.placeCount = placeCountFor(plan.threads);
+  // Without room for lines, the calling thread builds every one.
+  if (printed.records != RecordFormat::none && plan.threads > 1)
+    run.recordRooms.reset(new (std::nothrow) RecordRoom[run.placeCount]);
   bool failed = runPass(argumentCount - 1, printingSteps, &run, plan);
+  releaseRecordSink(&run.recordLine);
   keptInspections = std::vector<KeptInspection>();
   return failed;
 }

@@ -2,7 +2,6 @@
 // record written in argument order.
 
 #include <cmath>
-#include <string>
 
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
@@ -10,6 +9,7 @@
 #include "report/columns.h"
 #include "report/records.h"
 #include "report/report.h"
+#include "settings/settings.h"
 
 void inspectForRecord(const Argument& argument, InspectedArgument* file,
                       Reading reading) {
@@ -29,12 +29,15 @@ bool fileFailed(const InspectedArgument& file) {
 
 void buildRecordLine(const Argument& argument, RecordFormat format,
                      const InspectedArgument& file, bool anyThread,
-                     std::string* line) {
-  line->clear();
+                     RecordSink* line) {
+  clearRecordSink(line);
   if (file.skipped) return;
   FileRecord record;
   fillRecord(argument, file, &record);
-  if (anyThread && recordNeedsConversion(record)) return;
+  if (anyThread && recordNeedsConversion(record)) {
+    line->full = true;
+    return;
+  }
   if (format == RecordFormat::tsv)
     appendTsvRecord(line, record);
   else
@@ -42,17 +45,26 @@ void buildRecordLine(const Argument& argument, RecordFormat format,
 }
 
 int writeRecord(const Argument& argument, RecordFormat format,
-                const InspectedArgument& file, std::string* line) {
+                const InspectedArgument& file, RecordSink* built,
+                RecordSink* line) {
   if (file.skipped) return argumentSkipped;
-  if (line->empty()) buildRecordLine(argument, format, file, false, line);
-  writeUtf8(OutputStream::standardOutput, line->data(), line->size());
-  line->clear();
+  RecordSink* written = built;
+  if (built == nullptr || built->full || built->length == 0) {
+    buildRecordLine(argument, format, file, false, line);
+    if (line->full) fatalStop("%s", outOfMemoryMessage);
+    written = line;
+  }
+  writeUtf8(OutputStream::standardOutput, written->bytes, written->length);
+  if (built != nullptr) clearRecordSink(built);
+  clearRecordSink(line);
   return fileFailed(file) ? 1 : 0;
 }
 
 void writeRecordHeader(RecordFormat format) {
   if (format != RecordFormat::tsv) return;
-  std::string header;
+  RecordSink header = growingRecordSink();
   appendTsvHeader(&header);
-  writeUtf8(OutputStream::standardOutput, header.data(), header.size());
+  if (header.full) fatalStop("%s", outOfMemoryMessage);
+  writeUtf8(OutputStream::standardOutput, header.bytes, header.length);
+  releaseRecordSink(&header);
 }

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/platform.h"
 #include "report/columns.h"
@@ -41,25 +43,61 @@ void appendShortestReal(std::string* out, double value) {
   out->append(text, spellShortestReal(text, value));
 }
 
+RecordSink fixedRecordSink(char* room, size_t capacity) {
+  RecordSink sink;
+  sink.bytes = room;
+  sink.capacity = capacity;
+  return sink;
+}
+
+RecordSink growingRecordSink() {
+  RecordSink sink;
+  sink.grows = true;
+  return sink;
+}
+
+void releaseRecordSink(RecordSink* sink) {
+  if (sink->grows) free(sink->bytes);
+  *sink = sink->grows ? growingRecordSink() : RecordSink();
+}
+
+bool growRecordSink(RecordSink* sink, size_t count) {
+  if (!sink->grows || count > SIZE_MAX / 2 - sink->length) return false;
+  size_t needed = sink->length + count;
+  size_t capacity = sink->capacity < 256 ? 256 : sink->capacity;
+  while (capacity < needed) capacity *= 2;
+  char* bytes = static_cast<char*>(realloc(sink->bytes, capacity));
+  if (bytes == nullptr) return false;
+  sink->bytes = bytes;
+  sink->capacity = capacity;
+  return true;
+}
+
 namespace {
 
 // ---- Texts ------------------------------------------------------------
 
 enum class Escaping { json, tsv };
 
+// Whether a byte of UTF-8 text is written as it is in both formats: ASCII
+// that is no control character, quote or backslash.
+bool isPlainByte(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
 // Appends one single-byte character escaped as `escaping` asks: the four
 // of TSV, and for JSON the quote and every control character too.
-void appendEscapedAscii(std::string* out, unsigned char byte,
+void appendEscapedAscii(RecordSink* out, unsigned char byte,
                         Escaping escaping) {
   bool json = escaping == Escaping::json;
   switch (byte) {
-    case '\\': out->append("\\\\"); return;
-    case '\t': out->append("\\t"); return;
-    case '\n': out->append("\\n"); return;
-    case '\r': out->append("\\r"); return;
+    case '\\': appendToSink(out, "\\\\", 2); return;
+    case '\t': appendToSink(out, "\\t", 2); return;
+    case '\n': appendToSink(out, "\\n", 2); return;
+    case '\r': appendToSink(out, "\\r", 2); return;
     case '"':
       if (json) {
-        out->append("\\\"");
+        appendToSink(out, "\\\"", 2);
         return;
       }
       break;
@@ -70,29 +108,34 @@ void appendEscapedAscii(std::string* out, unsigned char byte,
     static const char hexDigits[] = "0123456789abcdef";
     char code[] = {'\\', 'u', '0', '0', hexDigits[byte >> 4],
                    hexDigits[byte & 15]};
-    out->append(code, sizeof code);
+    appendToSink(out, code, sizeof code);
   } else {
-    out->push_back(static_cast<char>(byte));
+    appendToSink(out, static_cast<char>(byte));
   }
 }
 
 // Appends UTF-8 text escaped as `escaping` asks; each byte that begins no
 // character becomes U+FFFD, so the result is UTF-8 whatever the bytes.
-void appendEscapedUtf8(std::string* out, const char* text, size_t count,
+void appendEscapedUtf8(RecordSink* out, const char* text, size_t count,
                        Escaping escaping) {
   const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* end = at + count;
   while (at < end) {
+    const unsigned char* plain = at;
+    while (at < end && isPlainByte(*at)) ++at;
+    appendToSink(out, reinterpret_cast<const char*>(plain),
+                 static_cast<size_t>(at - plain));
+    if (at == end) break;
     char32_t point;
     size_t length = decodeUtf8(at, static_cast<size_t>(end - at), &point);
     if (length == 1) {
       appendEscapedAscii(out, *at, escaping);
       ++at;
     } else if (length == 0) {
-      out->append("\xEF\xBF\xBD");
+      appendToSink(out, "\xEF\xBF\xBD", 3);
       ++at;
     } else {
-      out->append(reinterpret_cast<const char*>(at), length);
+      appendToSink(out, reinterpret_cast<const char*>(at), length);
       at += length;
     }
   }
@@ -100,13 +143,57 @@ void appendEscapedUtf8(std::string* out, const char* text, size_t count,
 
 bool isAsciiText(const char* text) { return isAscii(text, strlen(text)); }
 
-void appendHex(std::string* out, const std::string& bytes) {
+void appendHex(RecordSink* out, const char* bytes, size_t count) {
   static const char hexDigits[] = "0123456789abcdef";
-  for (char byte : bytes) {
-    unsigned char value = static_cast<unsigned char>(byte);
-    out->push_back(hexDigits[value >> 4]);
-    out->push_back(hexDigits[value & 15]);
+  for (size_t index = 0; index < count; ++index) {
+    unsigned char value = static_cast<unsigned char>(bytes[index]);
+    char digits[] = {hexDigits[value >> 4], hexDigits[value & 15]};
+    appendToSink(out, digits, sizeof digits);
   }
+}
+
+// ---- The name -------------------------------------------------------------
+
+// Calls use(bytes, count) for the UTF-8 bytes of a record's name in
+// pieces: a name of bytes whole, a UTF-16 name one character at a time.
+template <typename Use>
+void forEachPieceOfName(const FileRecord& record, Use use) {
+  if (record.wideName == nullptr) {
+    use(record.name, strlen(record.name));
+    return;
+  }
+  const wchar_t* units = record.wideName;
+  for (size_t left = wcslen(units); left > 0;) {
+    char piece[4];
+    size_t length;
+    size_t taken = utf8OfUtf16Character(units, left, piece, &length);
+    use(piece, length);
+    units += taken;
+    left -= taken;
+  }
+}
+
+// Each piece is a whole character or bytes that begin none, so that the
+// pieces escape as the whole name would.
+void appendEscapedName(RecordSink* out, const FileRecord& record,
+                       Escaping escaping) {
+  forEachPieceOfName(record, [&](const char* bytes, size_t count) {
+    appendEscapedUtf8(out, bytes, count, escaping);
+  });
+}
+
+bool nameIsUtf8(const FileRecord& record) {
+  bool valid = true;
+  forEachPieceOfName(record, [&](const char* bytes, size_t count) {
+    valid = valid && isUtf8(bytes, count);
+  });
+  return valid;
+}
+
+void appendNameInHex(RecordSink* out, const FileRecord& record) {
+  forEachPieceOfName(record, [&](const char* bytes, size_t count) {
+    appendHex(out, bytes, count);
+  });
 }
 
 // ---- The values of a record -------------------------------------------
@@ -228,9 +315,8 @@ void setCheckValues(Value* values, const CheckResult& check) {
     setInteger(&values[trailingBytesColumn], check.trailingBytes);
 }
 
+// Every value but the name's, which is written from the record.
 void setValues(Value* values, const FileRecord& record) {
-  setText(&values[fileColumn], Value::utf8, record.name.data(),
-          record.name.size());
   if (record.length >= 0) setInteger(&values[bytesColumn], record.length);
   if (record.error == RecordError::none) {
     setImageValues(values, record);
@@ -244,7 +330,7 @@ void setValues(Value* values, const FileRecord& record) {
 
 // Appends a text value escaped, a code page 932 one (a format name) in
 // UTF-8.
-void appendTextOf(std::string* out, const Value& value, Escaping escaping) {
+void appendTextOf(RecordSink* out, const Value& value, Escaping escaping) {
   if (value.kind == Value::programText && !isAsciiText(value.text)) {
     char utf8[formatNameUtf8Capacity];
     size_t length = utf8FromCodePage932(value.text, utf8, sizeof utf8);
@@ -254,98 +340,113 @@ void appendTextOf(std::string* out, const Value& value, Escaping escaping) {
   appendEscapedUtf8(out, value.text, value.length, escaping);
 }
 
-void appendJsonValue(std::string* out, const Value& value) {
+void appendJsonValue(RecordSink* out, const Value& value) {
   if (value.kind == Value::null) {
-    out->append("null");
+    appendToSink(out, "null", 4);
   } else if (value.kind == Value::number) {
-    out->append(value.text, value.length);
+    appendToSink(out, value.text, value.length);
   } else {
-    out->push_back('"');
+    appendToSink(out, '"');
     appendTextOf(out, value, Escaping::json);
-    out->push_back('"');
+    appendToSink(out, '"');
   }
 }
 
-void appendJsonKey(std::string* out, const char* key) {
-  out->push_back('"');
-  out->append(key);
-  out->append("\":");
+void appendJsonKey(RecordSink* out, const char* key) {
+  appendToSink(out, '"');
+  appendToSink(out, key);
+  appendToSink(out, "\":", 2);
+}
+
+void appendJsonDensity(RecordSink* out, const Value* values) {
+  appendJsonKey(out, "density");
+  if (values[xDensityColumn].kind == Value::null) {
+    appendToSink(out, "null", 4);
+    return;
+  }
+  appendToSink(out, "{\"x\":");
+  appendJsonValue(out, values[xDensityColumn]);
+  appendToSink(out, ",\"y\":");
+  appendJsonValue(out, values[yDensityColumn]);
+  appendToSink(out, ",\"unit\":");
+  appendJsonValue(out, values[densityUnitColumn]);
+  appendToSink(out, '}');
 }
 
 }  // namespace
 
 bool recordNeedsConversion(const FileRecord& record) {
-  if (record.message != nullptr && !isAsciiText(record.message)) return true;
-  return record.error == RecordError::none && !isAsciiText(record.info.formatName);
+  return record.error == RecordError::none &&
+         !isAsciiText(record.info.formatName);
 }
 
-void appendJsonRecord(std::string* out, const FileRecord& record) {
+void appendJsonRecord(RecordSink* out, const FileRecord& record) {
   Value values[columnCount];
   setValues(values, record);
-  out->push_back('{');
-  for (int column = 0; column < columnCount; ++column) {
-    if (column != 0) out->push_back(',');
+  appendToSink(out, "{\"file\":\"");
+  appendEscapedName(out, record, Escaping::json);
+  appendToSink(out, '"');
+  for (int column = fileColumn + 1; column < columnCount; ++column) {
+    appendToSink(out, ',');
     if (column == xDensityColumn) {
-      appendJsonKey(out, "density");
-      if (values[xDensityColumn].kind == Value::null) {
-        out->append("null");
-      } else {
-        out->append("{\"x\":");
-        appendJsonValue(out, values[xDensityColumn]);
-        out->append(",\"y\":");
-        appendJsonValue(out, values[yDensityColumn]);
-        out->append(",\"unit\":");
-        appendJsonValue(out, values[densityUnitColumn]);
-        out->push_back('}');
-      }
+      appendJsonDensity(out, values);
       column = densityUnitColumn;
       continue;
     }
     appendJsonKey(out, columnKeys[column]);
     appendJsonValue(out, values[column]);
   }
-  if (!isUtf8(record.name.data(), record.name.size())) {
-    out->append(",\"file_bytes\":\"");
-    appendHex(out, record.name);
-    out->push_back('"');
+  if (!nameIsUtf8(record)) {
+    appendToSink(out, ",\"file_bytes\":\"");
+    appendNameInHex(out, record);
+    appendToSink(out, '"');
   }
-  out->append("}\n");
+  appendToSink(out, "}\n", 2);
 }
 
-void appendTsvHeader(std::string* out) {
+void appendTsvHeader(RecordSink* out) {
   for (int column = 0; column < columnCount; ++column) {
-    if (column != 0) out->push_back('\t');
-    out->append(columnKeys[column]);
+    if (column != 0) appendToSink(out, '\t');
+    appendToSink(out, columnKeys[column]);
   }
-  out->push_back('\n');
+  appendToSink(out, '\n');
 }
 
-void appendTsvRecord(std::string* out, const FileRecord& record) {
+void appendTsvRecord(RecordSink* out, const FileRecord& record) {
   Value values[columnCount];
   setValues(values, record);
-  for (int column = 0; column < columnCount; ++column) {
-    if (column != 0) out->push_back('\t');
+  appendEscapedName(out, record, Escaping::tsv);
+  for (int column = fileColumn + 1; column < columnCount; ++column) {
+    appendToSink(out, '\t');
     const Value& value = values[column];
     if (value.kind == Value::number)
-      out->append(value.text, value.length);
+      appendToSink(out, value.text, value.length);
     else if (value.kind != Value::null)
       appendTextOf(out, value, Escaping::tsv);
   }
-  out->push_back('\n');
+  appendToSink(out, '\n');
 }
 
-void utf8OfStoredName(const char* stored, std::string* utf8) {
-  utf8->assign(stored);
+void setRecordName(FileRecord* record, const char* stored) {
+  record->name = stored;
+  record->wideName = nullptr;
 }
 
-void utf8OfStoredName(const wchar_t* stored, std::string* utf8) {
+void setRecordName(FileRecord* record, const wchar_t* stored) {
+  record->name = "";
+  record->wideName = stored;
+}
+
+void utf8OfRecordName(const FileRecord& record, std::string* utf8) {
   utf8->clear();
-  appendUtf8OfUtf16(utf8, stored);
+  forEachPieceOfName(record, [&](const char* bytes, size_t count) {
+    utf8->append(bytes, count);
+  });
 }
 
 void fillRecord(const Argument& argument, const InspectedArgument& file,
                 FileRecord* record) {
-  utf8OfStoredName(argument.stored, &record->name);
+  setRecordName(record, argument.stored);
   if (argument.note != ArgumentNote::none) {
     // As the report's lines of notes spell them.
     bool folder = argument.note == ArgumentNote::unreadableDirectory;

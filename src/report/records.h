@@ -8,7 +8,9 @@
 #ifndef PIXDIM_REPORT_RECORDS_H_
 #define PIXDIM_REPORT_RECORDS_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "jpeg/check.h"
@@ -22,10 +24,13 @@ using RecordError = FileError;
 
 // What one file argument yields.
 struct FileRecord {
-  // The name as stored, as bytes: UTF-8 where it is text.  A name that is
-  // not valid UTF-8 shows each byte that is no character as U+FFFD and
-  // also gets its bytes in hex ("file_bytes").
-  std::string name;
+  // The name as stored, zero-terminated, and read where the record is
+  // written: bytes, UTF-8 where they are text, or where `wideName` is set,
+  // UTF-16 units in its place (a Windows name), written in UTF-8.  A name
+  // that is not valid UTF-8 shows each byte that is no character as U+FFFD
+  // and also gets its bytes in hex ("file_bytes").
+  const char* name = "";
+  const wchar_t* wideName = nullptr;
   int64_t length = -1;  // the file's length in bytes; -1 where none is known
   RecordError error = RecordError::none;
   // The warning text the report shows, in UTF-8 (a constant that outlives
@@ -38,6 +43,57 @@ struct FileRecord {
   // otherwise.
   CheckResult check;
 };
+
+// ---- Where record text is appended ---------------------------------------
+
+// The record text appended so far.  A fixed sink writes into the room it
+// was given and, where a text does not fit, marks itself full and takes
+// nothing more; a growing sink takes its room from malloc and is full only
+// where memory ran out.  Neither allocates otherwise or throws, so that a
+// thread reading ahead can build a line in a fixed one.
+struct RecordSink {
+  char* bytes = nullptr;
+  size_t length = 0;
+  size_t capacity = 0;
+  bool grows = false;
+  bool full = false;
+};
+
+// A sink over `capacity` bytes at `room`, and an empty growing one.
+RecordSink fixedRecordSink(char* room, size_t capacity);
+RecordSink growingRecordSink();
+// Frees a growing sink's room; the sink is empty again.
+void releaseRecordSink(RecordSink* sink);
+
+// Empties the sink for the next text; a growing one keeps its room.
+inline void clearRecordSink(RecordSink* sink) {
+  sink->length = 0;
+  sink->full = false;
+}
+
+// Makes room for `count` more bytes where the sink grows; false where it
+// cannot.
+bool growRecordSink(RecordSink* sink, size_t count);
+
+inline void appendToSink(RecordSink* sink, const char* text, size_t count) {
+  if (sink->full) return;
+  if (count > sink->capacity - sink->length && !growRecordSink(sink, count)) {
+    sink->full = true;
+    return;
+  }
+  memcpy(sink->bytes + sink->length, text, count);
+  sink->length += count;
+}
+
+inline void appendToSink(RecordSink* sink, const char* text) {
+  appendToSink(sink, text, strlen(text));
+}
+
+inline void appendToSink(RecordSink* sink, char byte) {
+  appendToSink(sink, &byte, 1);
+}
+
+// ---- Record lines --------------------------------------------------------
 
 // Appends the JSON object of `record` on one line: the keys file, bytes,
 // width, height, bits, density ({"x", "y", "unit"} or null), ratio, sof,
@@ -53,17 +109,17 @@ struct FileRecord {
 // after EOI of a complete file; each null where it does not apply.  A
 // format name beyond ASCII becomes UTF-8 as utf8FromCodePage932 makes it,
 // so that any thread may build a record.
-void appendJsonRecord(std::string* out, const FileRecord& record);
+void appendJsonRecord(RecordSink* out, const FileRecord& record);
 
 // Appends the tab-separated header line: the keys of the JSON object, the
 // density as x_density, y_density and density_unit, without file_bytes.
-void appendTsvHeader(std::string* out);
+void appendTsvHeader(RecordSink* out);
 
 // Appends the tab-separated line of `record`, its fields as the JSON
 // values are with null as the empty field, and in every field "\", tab,
 // line feed and carriage return written as "\\", "\t", "\n" and "\r", so
 // that a line is always one record.
-void appendTsvRecord(std::string* out, const FileRecord& record);
+void appendTsvRecord(RecordSink* out, const FileRecord& record);
 
 // Appends the shortest decimal digits that read back as the same finite
 // double, in plain notation from 1e-7 up to 2^53 in magnitude ("72",
@@ -73,12 +129,16 @@ void appendShortestReal(std::string* out, double value);
 
 // ---- From an argument to its record -----------------------------------
 
-// Sets `utf8` to the UTF-8 form of a stored name.  POSIX names are bytes
-// and stay as they are, UTF-8 or not.  Windows names are UTF-16: a
-// surrogate without its pair, which no UTF-8 spells, becomes the three
-// bytes its code would take, so that the record shows the name's bytes.
-void utf8OfStoredName(const char* stored, std::string* utf8);
-void utf8OfStoredName(const wchar_t* stored, std::string* utf8);
+// Sets the record's name to a stored name, which must outlive the record.
+// POSIX names are bytes and stay as they are, UTF-8 or not.
+void setRecordName(FileRecord* record, const char* stored);
+void setRecordName(FileRecord* record, const wchar_t* stored);
+
+// Sets `utf8` to the UTF-8 form of a record's name, as its file key spells
+// it before escaping.  Of a Windows name (UTF-16), a surrogate without its
+// pair, which no UTF-8 spells, becomes the three bytes its code would take,
+// so that the record shows the name's bytes.
+void utf8OfRecordName(const FileRecord& record, std::string* utf8);
 
 // The record of an argument that inspectForRecord read and did not pass
 // over: missing where no path was found, inaccessible where the file did
@@ -101,25 +161,32 @@ enum class RecordFormat : uint8_t { none, json, tsv };
 void inspectForRecord(const Argument& argument, InspectedArgument* file,
                       Reading reading = Reading::inOrder);
 
-// Whether a record holds code page 932 text beyond ASCII (a warning text,
-// a format name), which the appending functions convert.
+// Whether a record holds a format name beyond ASCII, which the appending
+// functions convert from code page 932: on POSIX a converter that is
+// opened, from the heap and the system's tables, for each character.
 bool recordNeedsConversion(const FileRecord& record);
 
 // Sets `line` to the record line, in `format`, of an argument that
 // inspectForRecord read; the empty text for an option or a directory.
-// With `anyThread` a line that needs conversion is left empty, for
-// writeRecord to build, so that the reading threads can build all others.
+// With `anyThread` (a thread reading ahead, which takes nothing from the
+// heap or the system but its file) a line that needs conversion is left
+// out: `line` is marked full, for writeRecord to build it on the thread
+// that writes the records.  A fixed sink too small for the line is full
+// likewise.
 void buildRecordLine(const Argument& argument, RecordFormat format,
                      const InspectedArgument& file, bool anyThread,
-                     std::string* line);
+                     RecordSink* line);
 
 // Writes the record of an argument that inspectForRecord read to standard
-// output: `line`, or where buildRecordLine left it empty the line built
-// here; then empties `line`.  Returns argumentSkipped for an option or a
-// directory (no record), 1 for a file with an error, 0 otherwise.  Only
-// the thread that writes all records calls it.
+// output: the line in `built`, where a thread reading ahead built it
+// whole (not empty, not full), else the line built here in `line`, a
+// growing sink; then empties both.  Returns argumentSkipped for an option
+// or a directory (no record), 1 for a file with an error, 0 otherwise;
+// where memory for the line ran out it stops the process.  Only the
+// thread that writes all records calls it; `built` may be null.
 int writeRecord(const Argument& argument, RecordFormat format,
-                const InspectedArgument& file, std::string* line);
+                const InspectedArgument& file, RecordSink* built,
+                RecordSink* line);
 
 // The header line of `format` (TSV only) to standard output.
 void writeRecordHeader(RecordFormat format);

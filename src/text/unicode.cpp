@@ -42,22 +42,32 @@ bool isUtf8(const char* text, size_t length) {
   return true;
 }
 
-void appendUtf8(std::string* out, char32_t point) {
+size_t spellUtf8(char32_t point, char* bytes) {
   if (point < 0x80) {
-    out->push_back(static_cast<char>(point));
-  } else if (point < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | point >> 6));
-    out->push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else if (point < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | point >> 12));
-    out->push_back(static_cast<char>(0x80 | (point >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | point >> 18));
-    out->push_back(static_cast<char>(0x80 | (point >> 12 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (point >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    bytes[0] = static_cast<char>(point);
+    return 1;
   }
+  if (point < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | point >> 6);
+    bytes[1] = static_cast<char>(0x80 | (point & 0x3F));
+    return 2;
+  }
+  if (point < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | point >> 12);
+    bytes[1] = static_cast<char>(0x80 | (point >> 6 & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (point & 0x3F));
+    return 3;
+  }
+  bytes[0] = static_cast<char>(0xF0 | point >> 18);
+  bytes[1] = static_cast<char>(0x80 | (point >> 12 & 0x3F));
+  bytes[2] = static_cast<char>(0x80 | (point >> 6 & 0x3F));
+  bytes[3] = static_cast<char>(0x80 | (point & 0x3F));
+  return 4;
+}
+
+void appendUtf8(std::string* out, char32_t point) {
+  char bytes[4];
+  out->append(bytes, spellUtf8(point, bytes));
 }
 
 namespace {
@@ -83,22 +93,19 @@ size_t decodeUtf16(const wchar_t* units, size_t left, char32_t* point) {
   return 1;
 }
 
-void appendUtf8OfUtf16(std::string* out, const wchar_t* units) {
-  size_t left = wcslen(units);
-  while (left > 0) {
-    char32_t point;
-    size_t taken = decodeUtf16(units, left, &point);
-    if (taken == 0) {
-      // A surrogate alone keeps its value, in bytes that are no UTF-8, so
-      // that the name is still told apart from every other.
-      char32_t unit = static_cast<char32_t>(*units);
-      point = unit <= 0x10FFFF ? unit : 0xFFFD;
-      taken = 1;
-    }
-    appendUtf8(out, point);
-    units += taken;
-    left -= taken;
+size_t utf8OfUtf16Character(const wchar_t* units, size_t left, char* bytes,
+                            size_t* length) {
+  char32_t point;
+  size_t taken = decodeUtf16(units, left, &point);
+  if (taken == 0) {
+    // A surrogate alone keeps its value, in bytes that are no UTF-8, so
+    // that the name is still told apart from every other.
+    char32_t unit = static_cast<char32_t>(*units);
+    point = unit <= 0x10FFFF ? unit : 0xFFFD;
+    taken = 1;
   }
+  *length = spellUtf8(point, bytes);
+  return taken;
 }
 
 size_t byteOrderMarkLength(const char* text, size_t length) {

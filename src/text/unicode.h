@@ -19,6 +19,10 @@ size_t decodeUtf8(const unsigned char* text, size_t left, char32_t* point);
 // True when all of the bytes decode as UTF-8 characters.
 bool isUtf8(const char* text, size_t length);
 
+// Writes the UTF-8 form of a code point (at most U+10FFFF; a surrogate by
+// its value) into `bytes`, which has room for 4; returns its length, 1-4.
+size_t spellUtf8(char32_t point, char* bytes);
+
 // Appends the UTF-8 form of a code point (at most U+10FFFF, no surrogate).
 void appendUtf8(std::string* out, char32_t point);
 
@@ -27,10 +31,13 @@ void appendUtf8(std::string* out, char32_t point);
 // that is no character (0).  The units are 16-bit values in wchar_t.
 size_t decodeUtf16(const wchar_t* units, size_t left, char32_t* point);
 
-// Appends the UTF-8 form of zero-terminated UTF-16 text.  A surrogate
-// alone is encoded by its value, as three bytes that are no UTF-8, and a
-// unit past U+10FFFF as U+FFFD.
-void appendUtf8OfUtf16(std::string* out, const wchar_t* units);
+// Writes the UTF-8 form of the UTF-16 character at `units` (`left` units
+// remain, at least 1) into `bytes`, which has room for 4, and sets *length
+// to its bytes; returns the units it took, 1 or 2.  A surrogate alone is
+// written by its value, as three bytes that are no UTF-8, and a unit past
+// U+10FFFF as U+FFFD.
+size_t utf8OfUtf16Character(const wchar_t* units, size_t left, char* bytes,
+                            size_t* length);
 
 // Bytes of a UTF-8 byte-order mark at the start of `text`: 3 or 0.
 size_t byteOrderMarkLength(const char* text, size_t length);

@@ -259,6 +259,43 @@ for format in --json --tsv; do
   record "threads_alike$format (${#many[@]} files)" $ok
 done
 
+# A line that a thread reading ahead builds and one that it leaves to the
+# calling thread come out alike: here a name too long for a thread's room
+# for a line (over a thousand bytes) and the Japanese messages, among
+# files that the threads build lines for.
+long_name=$(printf './%.0s' $(seq 520))photo1.jpg
+mixed=()
+for _ in $(seq 10); do mixed+=("${files[@]}" "$long_name"); done
+head -n 1 "$GOLDEN_DIR/records_fixtures.jsonl" |
+  sed "s|\"file\":\"photo1.jpg\"|\"file\":\"$long_name\"|" >"$e2e_scratch/long.jsonl"
+for format in --json --tsv; do
+  PIXDIM_JOBS=1 run_raw "$e2e_scratch/mixed1" "$format" "${mixed[@]}"
+  PIXDIM_JOBS=4 run_raw "$e2e_scratch/mixed4" "$format" "${mixed[@]}"
+  ok=1
+  for part in out err code; do
+    if ! cmp -s "$e2e_scratch/mixed1/$part" "$e2e_scratch/mixed4/$part"; then
+      echo "FAIL built_where_read_or_written$format: $part differs"
+      diff "$e2e_scratch/mixed1/$part" "$e2e_scratch/mixed4/$part" | head -n 6
+      ok=0
+    fi
+  done
+  if [ "$(cat "$e2e_scratch/mixed4/code")" != 2 ]; then
+    echo "FAIL built_where_read_or_written$format: exit code $(cat "$e2e_scratch/mixed4/code")"
+    ok=0
+  fi
+  if [ "$format" = --json ]; then
+    count=$(grep -cxF -f "$e2e_scratch/long.jsonl" "$e2e_scratch/mixed4/out")
+  else
+    count=$(awk -F'\t' -v name="$long_name" '$1 == name && $2 == 40000' \
+              "$e2e_scratch/mixed4/out" | wc -l)
+  fi
+  if [ "$count" != 10 ]; then
+    echo "FAIL built_where_read_or_written$format: $count whole lines of the long name"
+    ok=0
+  fi
+  record "built_where_read_or_written$format (${#mixed[@]} files)" $ok
+done
+
 # ---- The corpus against its facts ---------------------------------------
 
 facts=$PIXDIM_CORPUS/facts.tsv

@@ -23,7 +23,7 @@ std::string jpegWith(const JpegBuilder& segments) {
   return file.dht().sos().padTo(40001).bytes();
 }
 
-void append(std::string* out, bool json, const FileRecord& record) {
+void append(RecordSink* out, bool json, const FileRecord& record) {
   if (json)
     appendJsonRecord(out, record);
   else
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool json = strcmp(argv[1], "json") == 0;
-  std::string out;
+  RecordSink out = growingRecordSink();
   if (!json) appendTsvHeader(&out);
   std::string photo = jpegWith(JpegBuilder().jfif(1, 2, 1, 72, 72));
   for (int index = 2; index < argc; ++index)
@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
   endless.info.xResolution = std::numeric_limits<double>::infinity();
   endless.length = -1;
   append(&out, json, endless);
-  fwrite(out.data(), 1, out.size(), stdout);
+  if (out.full) return 1;
+  fwrite(out.bytes, 1, out.length, stdout);
+  releaseRecordSink(&out);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,15 @@
 namespace {
 
 std::string jsonOf(const FileRecord& record) {
-  std::string line;
+  RecordSink line = growingRecordSink();
   appendJsonRecord(&line, record);
-  return line;
+  return takeSinkText(&line);
 }
 
 std::string tsvOf(const FileRecord& record) {
-  std::string line;
+  RecordSink line = growingRecordSink();
   appendTsvRecord(&line, record);
-  return line;
+  return takeSinkText(&line);
 }
 
 // The text between `"key":` and the next key of a JSON line.
@@ -165,9 +166,9 @@ TEST(RecordLines, MissingAndInaccessibleFilesHaveNoLength) {
 }
 
 TEST(RecordLines, TsvHeaderNamesTheJsonKeysInTheirOrder) {
-  std::string header;
-  appendTsvHeader(&header);
-  EXPECT_EQ(header,
+  RecordSink sink = growingRecordSink();
+  appendTsvHeader(&sink);
+  EXPECT_EQ(takeSinkText(&sink),
             "file\tbytes\twidth\theight\tbits\tx_density\ty_density\t"
             "density_unit\tratio\tsof\tprocess\tformat\tversion\terror\t"
             "message\torientation\tdisplay_width\tdisplay_height\tcheck\tcheck_offset\ttrailing_bytes\n");
@@ -426,7 +427,8 @@ TEST(RecordNames, HostileNamesStayOneValidLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FileRecord record = recordOf(fileWith(JpegBuilder().jfif()), c.file);
+    FileRecord record =
+        recordOf(fileWith(JpegBuilder().jfif()), c.file.c_str());
     std::string json = jsonOf(record);
     EXPECT_EQ(json.substr(0, 8), "{\"file\":");
     EXPECT_EQ(jsonValue(json, "file", "bytes"), c.json);
@@ -529,16 +531,19 @@ TEST(RecordOfArgument, Utf16NamesInUtf8) {
     SCOPED_TRACE(c.name);
     std::wstring wide;
     for (uint32_t unit : c.units) wide.push_back(static_cast<wchar_t>(unit));
+    FileRecord record;
+    setRecordName(&record, wide.c_str());
     std::string utf8 = "left from before";
-    utf8OfStoredName(wide.c_str(), &utf8);
+    utf8OfRecordName(record, &utf8);
     EXPECT_EQ(utf8, c.utf8);
   }
   FileRecord record;
-  utf8OfStoredName(std::wstring(1, static_cast<wchar_t>(0xDC00)).c_str(),
-                   &record.name);
+  std::wstring lowAlone(1, static_cast<wchar_t>(0xDC00));
+  setRecordName(&record, lowAlone.c_str());
   EXPECT_NE(jsonOf(record).find(R"("file_bytes":"edb080"})"), std::string::npos);
   std::string bytes = "left from before";
-  utf8OfStoredName("caf\xE9", &bytes);
+  setRecordName(&record, "caf\xE9");
+  utf8OfRecordName(record, &bytes);
   EXPECT_EQ(bytes, "caf\xE9");
 }
 
@@ -571,7 +576,7 @@ TEST(RecordOfArgument, WhatTheReadingFoundGivesTheErrorAndTheLength) {
     file.info.width = 640;
     FileRecord record;
     fillRecord(argument, file, &record);
-    EXPECT_EQ(record.name, "photo.jpg");
+    EXPECT_STREQ(record.name, "photo.jpg");
     EXPECT_EQ(record.error, c.error);
     EXPECT_EQ(record.length, c.recordLength);
     const char* message = utf8::fileErrorMessage(c.error, c.status);
@@ -602,9 +607,10 @@ class RecordPassTest : public ::testing::Test {
     InspectedArgument file;
     inspectForRecord(argument, &file);
     CapturedOutput out;
-    std::string line;
-    *result = writeRecord(argument, format, file, &line);
-    EXPECT_EQ(line, "");
+    RecordSink line = growingRecordSink();
+    *result = writeRecord(argument, format, file, nullptr, &line);
+    EXPECT_EQ(line.length, 0u);
+    releaseRecordSink(&line);
     return out.text();
   }
   TempDir dir;
@@ -696,8 +702,10 @@ TEST_F(RecordPassTest, WarningAndFieldFlagsChangeNothing) {
   EXPECT_NE(textRecord.find(R"("error":"not-jpeg")"), std::string::npos);
 }
 
-// The reading threads build every line that converts no text; the rest,
-// and only those, wait for the thread that writes the records.
+// The reading threads build, each in its fixed room, every line that
+// converts no text (a Shift-JIS format name); the rest, and only those,
+// wait for the thread that writes the records, which builds the same
+// bytes.
 TEST_F(RecordPassTest, LinesThatConvertNoTextAreBuiltOnAnyThread) {
   struct Case {
     const char* name;
@@ -710,26 +718,109 @@ TEST_F(RecordPassTest, LinesThatConvertNoTextAreBuiltOnAnyThread) {
        true, 0},
       {"a Shift-JIS format", fileWith(JpegBuilder().app(2, "\x95\x5C")), false,
        0},
-      {"not JPEG: a Japanese message", "GIF89a", false, 1},
+      {"not JPEG: a Japanese message, in UTF-8 already", "GIF89a", true, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Argument argument = argumentOf(dir.write("a.jpg", c.bytes));
-    InspectedArgument file;
-    inspectForRecord(argument, &file);
-    FileRecord record;
-    fillRecord(argument, file, &record);
-    EXPECT_EQ(recordNeedsConversion(record), !c.anyThread);
-    std::string line = "left from before", whole;
-    buildRecordLine(argument, RecordFormat::json, file, true, &line);
-    buildRecordLine(argument, RecordFormat::json, file, false, &whole);
-    EXPECT_EQ(line, c.anyThread ? whole : "");
-    EXPECT_EQ(whole, jsonOf(record));
-    CapturedOutput out;
-    EXPECT_EQ(writeRecord(argument, RecordFormat::json, file, &line), c.result);
-    EXPECT_EQ(out.text(), whole);
-    EXPECT_EQ(line, "");
+    for (RecordFormat format : {RecordFormat::json, RecordFormat::tsv}) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (format == RecordFormat::json ? " as JSON" : " as TSV"));
+      Argument argument = argumentOf(dir.write("a.jpg", c.bytes));
+      InspectedArgument file;
+      inspectForRecord(argument, &file);
+      FileRecord record;
+      fillRecord(argument, file, &record);
+      EXPECT_EQ(recordNeedsConversion(record), !c.anyThread);
+      RecordSink whole = growingRecordSink();
+      buildRecordLine(argument, format, file, false, &whole);
+      std::string wholeText(whole.bytes, whole.length);
+      EXPECT_EQ(wholeText,
+                format == RecordFormat::json ? jsonOf(record) : tsvOf(record));
+
+      char room[1024] = "left from before";
+      RecordSink ahead = fixedRecordSink(room, sizeof room);
+      ahead.length = 16;
+      buildRecordLine(argument, format, file, true, &ahead);
+      EXPECT_EQ(ahead.full, !c.anyThread);
+      if (c.anyThread) {
+        EXPECT_EQ(std::string(ahead.bytes, ahead.length), wholeText);
+      }
+      CapturedOutput out;
+      EXPECT_EQ(writeRecord(argument, format, file, &ahead, &whole), c.result);
+      EXPECT_EQ(out.text(), wholeText);
+      EXPECT_EQ(ahead.length, 0u);
+      EXPECT_FALSE(ahead.full);
+      EXPECT_EQ(whole.length, 0u);
+      releaseRecordSink(&whole);
+    }
   }
+}
+
+// A line that does not fit its room is not cut: the room is marked full
+// and the line is built whole where it is written.  The room is exactly
+// its capacity, so that a write past it shows under the sanitizers.
+TEST_F(RecordPassTest, LinesLongerThanTheirRoomAreBuiltWhereWritten) {
+  Argument argument =
+      argumentOf(dir.write("photo.jpg", fileWith(JpegBuilder().jfif())));
+  InspectedArgument file;
+  inspectForRecord(argument, &file);
+  RecordSink whole = growingRecordSink();
+  buildRecordLine(argument, RecordFormat::json, file, false, &whole);
+  std::string wholeText(whole.bytes, whole.length);
+  ASSERT_GT(wholeText.size(), 10u);
+  for (size_t capacity :
+       {wholeText.size() + 1, wholeText.size(), wholeText.size() - 1,
+        size_t{10}, size_t{0}}) {
+    SCOPED_TRACE(capacity);
+    std::unique_ptr<char[]> room(new char[capacity]);
+    RecordSink ahead = fixedRecordSink(room.get(), capacity);
+    buildRecordLine(argument, RecordFormat::json, file, true, &ahead);
+    bool fits = capacity >= wholeText.size();
+    EXPECT_EQ(ahead.full, !fits);
+    if (fits) {
+      EXPECT_EQ(std::string(ahead.bytes, ahead.length), wholeText);
+    }
+    CapturedOutput out;
+    EXPECT_EQ(writeRecord(argument, RecordFormat::json, file, &ahead, &whole),
+              0);
+    EXPECT_EQ(out.text(), wholeText);
+  }
+  releaseRecordSink(&whole);
+}
+
+// A growing sink doubles from its first room on, keeping what it holds.
+TEST(RecordSinks, GrowingSinkKeepsEveryByteAcrossItsGrowth) {
+  RecordSink sink = growingRecordSink();
+  std::string expected;
+  for (int piece = 0; piece < 2000; ++piece) {
+    std::string text = std::to_string(piece) + (piece % 7 == 0 ? "\n" : ",");
+    appendToSink(&sink, text.data(), text.size());
+    expected += text;
+  }
+  EXPECT_FALSE(sink.full);
+  EXPECT_GE(sink.capacity, sink.length);
+  EXPECT_EQ(takeSinkText(&sink), expected);
+  EXPECT_EQ(sink.bytes, nullptr);
+  EXPECT_TRUE(sink.grows);
+}
+
+// A fixed sink takes nothing once a text did not fit, so that a line is
+// whole or marked full, never cut.
+TEST(RecordSinks, FixedSinkStopsAtTheFirstTextThatDoesNotFit) {
+  char room[8];
+  RecordSink sink = fixedRecordSink(room, sizeof room);
+  appendToSink(&sink, "abcde");
+  appendToSink(&sink, "fgh");
+  EXPECT_FALSE(sink.full);
+  EXPECT_EQ(std::string(sink.bytes, sink.length), "abcdefgh");
+  appendToSink(&sink, 'i');
+  EXPECT_TRUE(sink.full);
+  EXPECT_EQ(sink.length, 8u);
+  clearRecordSink(&sink);
+  appendToSink(&sink, "abcdefghi");
+  EXPECT_TRUE(sink.full);
+  EXPECT_EQ(sink.length, 0u);
+  appendToSink(&sink, "a");
+  EXPECT_EQ(sink.length, 0u);
 }
 
 // A folder a walk could not read and an empty name of a list are judged
@@ -760,8 +851,10 @@ TEST_F(RecordPassTest, NamesJudgedBeforeThePassHaveTheReportsWords) {
     printNote(argument, 0);
     EXPECT_EQ(utf8Of(out.text()), c.text + ":" + record.message + "\n");
     out.clear();
-    std::string line;
-    EXPECT_EQ(writeRecord(argument, RecordFormat::tsv, file, &line), 1);
+    RecordSink line = growingRecordSink();
+    EXPECT_EQ(writeRecord(argument, RecordFormat::tsv, file, nullptr, &line),
+              1);
+    releaseRecordSink(&line);
     EXPECT_EQ(tsvFields(out.text())[13], fileErrorKey(c.error));
   }
 }

@@ -3,7 +3,7 @@
 #include "jpeg/facts.h"
 #include "support/jpeg_builder.h"
 
-FileRecord recordOf(const std::string& bytes, const std::string& name) {
+FileRecord recordOf(const std::string& bytes, const char* name) {
   FileRecord record;
   record.name = name;
   record.length = static_cast<int64_t>(bytes.size());
@@ -18,4 +18,10 @@ std::string utf8Of(const std::string& programText) {
   std::string utf8(3 * programText.size() + 1, '\0');
   utf8.resize(utf8FromCodePage932(programText.c_str(), &utf8[0], utf8.size()));
   return utf8;
+}
+
+std::string takeSinkText(RecordSink* sink) {
+  std::string text(sink->bytes == nullptr ? "" : sink->bytes, sink->length);
+  releaseRecordSink(sink);
+  return text;
 }

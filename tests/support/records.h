@@ -6,9 +6,12 @@
 
 #include "report/records.h"
 
-// The record of a file of `bytes` named `name`, inspected as the report
-// inspects it.
-FileRecord recordOf(const std::string& bytes, const std::string& name = "a.jpg");
+// The record of a file of `bytes` named `name` (which must outlive it),
+// inspected as the report inspects it.
+FileRecord recordOf(const std::string& bytes, const char* name = "a.jpg");
+
+// The text of a sink, and the sink's room released.
+std::string takeSinkText(RecordSink* sink);
 
 // A code page 932 text in UTF-8, as records convert it
 // (utf8FromCodePage932), however long.

@@ -121,8 +121,10 @@ TEST(Utf8, StoredUtf16NamesAtTheBoundariesOfEachLength) {
     std::wstring wide;
     for (uint32_t unit : c.units) wide.push_back(static_cast<wchar_t>(unit));
     SCOPED_TRACE(::testing::PrintToString(c.utf8));
+    FileRecord record;
+    setRecordName(&record, wide.c_str());
     std::string utf8;
-    utf8OfStoredName(wide.c_str(), &utf8);
+    utf8OfRecordName(record, &utf8);
     EXPECT_EQ(c.utf8, utf8);
     EXPECT_TRUE(isUtf8(utf8.data(), utf8.size()));
     char32_t point = 0;
