@@ -102,6 +102,7 @@ commands=(
   "pixdim /ag (one pass)|0|$PIXDIM /ag"
   "pixdim /v=ns (name and size)|0|$PIXDIM /v=ns"
   "pixdim --json (records)|0|$PIXDIM --json"
+  "pixdim --tsv (records)|0|$PIXDIM --tsv"
   "jhead -c|0|jhead -c"
   "jpeginfo|0|jpeginfo"
   "file -b|10000|file -b"

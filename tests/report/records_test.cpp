@@ -576,7 +576,9 @@ TEST(RecordOfArgument, WhatTheReadingFoundGivesTheErrorAndTheLength) {
     file.info.width = 640;
     FileRecord record;
     fillRecord(argument, file, &record);
-    EXPECT_STREQ(record.name, "photo.jpg");
+    std::string name;
+    utf8OfRecordName(record, &name);
+    EXPECT_EQ(name, "photo.jpg");
     EXPECT_EQ(record.error, c.error);
     EXPECT_EQ(record.length, c.recordLength);
     const char* message = utf8::fileErrorMessage(c.error, c.status);
