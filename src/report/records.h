@@ -76,7 +76,7 @@ inline void clearRecordSink(RecordSink* sink) {
 bool growRecordSink(RecordSink* sink, size_t count);
 
 inline void appendToSink(RecordSink* sink, const char* text, size_t count) {
-  if (sink->full) return;
+  if (count == 0 || sink->full) return;
   if (count > sink->capacity - sink->length && !growRecordSink(sink, count)) {
     sink->full = true;
     return;
