@@ -261,11 +261,18 @@ done
 
 # A line that a thread reading ahead builds and one that it leaves to the
 # calling thread come out alike: here a name too long for a thread's room
-# for a line (over a thousand bytes) and the Japanese messages, among
-# files that the threads build lines for.
+# for a line (over a thousand bytes) and a Shift-JIS format name, which
+# is converted, among files that the threads build lines for (the
+# Japanese messages among them).
 long_name=$(printf './%.0s' $(seq 520))photo1.jpg
+# SOI, an APP2 segment whose identifier is "表" in Shift-JIS, a frame, EOI.
+printf '\xff\xd8\xff\xe2\x00\x05\x95\x5c\x00\xff\xc0\x00\x0b\x08\x00\x10\x00\x10\x01\x01\x11\x00\xff\xd9' \
+  >"$e2e_scratch/shift_jis_format.jpg"
+shift_jis_format=$(native_path "$e2e_scratch/shift_jis_format.jpg")
 mixed=()
-for _ in $(seq 10); do mixed+=("${files[@]}" "$long_name"); done
+for _ in $(seq 10); do
+  mixed+=("${files[@]}" "$long_name" "$shift_jis_format")
+done
 head -n 1 "$GOLDEN_DIR/records_fixtures.jsonl" |
   sed "s|\"file\":\"photo1.jpg\"|\"file\":\"$long_name\"|" >"$e2e_scratch/long.jsonl"
 for format in --json --tsv; do
@@ -291,6 +298,13 @@ for format in --json --tsv; do
   fi
   if [ "$count" != 10 ]; then
     echo "FAIL built_where_read_or_written$format: $count whole lines of the long name"
+    ok=0
+  fi
+  converted='"format":"表"'
+  [ "$format" = --tsv ] && converted=$'\tB\t表\t'
+  count=$(grep -cF "$converted" "$e2e_scratch/mixed4/out")
+  if [ "$count" != 10 ]; then
+    echo "FAIL built_where_read_or_written$format: $count lines of the Shift-JIS format"
     ok=0
   fi
   record "built_where_read_or_written$format (${#mixed[@]} files)" $ok
