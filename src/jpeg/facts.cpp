@@ -72,7 +72,32 @@ const char* processName(int32_t processType) {
   return *label == '\0' ? nullptr : label + 1;
 }
 
+namespace {
+
+// The platform's conversion, opened at the first character beyond ASCII,
+// so that a text of ASCII takes none.
+struct TextConversion {
+  bool opened = false;
+  intptr_t handle = 0;
+};
+
+size_t convertCharacter(void* context, const char* character, size_t length,
+                        char* utf8, size_t room) {
+  TextConversion* conversion = static_cast<TextConversion*>(context);
+  if (!conversion->opened) {
+    conversion->handle = openCodePage932Conversion();
+    conversion->opened = true;
+  }
+  return utf8OfCodePage932Character(conversion->handle, character, length,
+                                    utf8, room);
+}
+
+}  // namespace
+
 size_t utf8FromCodePage932(const char* text, char* out, size_t capacity) {
-  return writeUtf8OfCodePage932(text, strlen(text), out, capacity,
-                                utf8OfCodePage932Character);
+  TextConversion conversion;
+  size_t length = writeUtf8OfCodePage932(text, strlen(text), out, capacity,
+                                         convertCharacter, &conversion);
+  if (conversion.opened) closeCodePage932Conversion(conversion.handle);
+  return length;
 }

@@ -3,7 +3,8 @@
 // compression ratio and the texts in UTF-8.  The program's records and the
 // C library both take them from here.
 //
-// Nothing here prints, allocates or keeps state: any thread may call it.
+// Nothing here prints or keeps state: any thread may call it.  Only a text
+// beyond ASCII takes memory, what the platform's converter takes.
 #ifndef PIXDIM_JPEG_FACTS_H_
 #define PIXDIM_JPEG_FACTS_H_
 
@@ -104,7 +105,8 @@ constexpr size_t formatNameUtf8Capacity =
 // Writes the UTF-8 form of a zero-terminated code page 932 text (a format
 // name) into `out`, `capacity` bytes of room (at least 1), zero-terminated,
 // as writeUtf8OfCodePage932 converts it with the platform's conversion of
-// a character; returns its length.
+// a character, opened for this text where it goes beyond ASCII; returns
+// its length.
 size_t utf8FromCodePage932(const char* text, char* out, size_t capacity);
 
 #endif  // PIXDIM_JPEG_FACTS_H_

@@ -1,5 +1,5 @@
-// UTF-8 on Windows: the code page functions, through UTF-16, and paths,
-// which the wide calls take as UTF-16.
+// UTF-8 on Windows: the code page functions, through UTF-16, which need
+// nothing opened, and paths, which the wide calls take as UTF-16.
 
 #include "platform/unicode.h"
 
@@ -7,8 +7,12 @@
 
 #include <string>
 
-size_t utf8OfCodePage932Character(const char* character, size_t length,
-                                  char* utf8, size_t room) {
+intptr_t openCodePage932Conversion() { return 0; }
+
+void closeCodePage932Conversion(intptr_t) {}
+
+size_t utf8OfCodePage932Character(intptr_t, const char* character,
+                                  size_t length, char* utf8, size_t room) {
   wchar_t wide[4];
   int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, character,
                                   static_cast<int>(length), wide, 4);

@@ -15,7 +15,8 @@ size_t codePage932CharacterLength(const char* text, size_t left) {
 }
 
 size_t writeUtf8OfCodePage932(const char* text, size_t length, char* out,
-                              size_t capacity, CharacterToUtf8 convert) {
+                              size_t capacity, CharacterToUtf8 convert,
+                              void* context) {
   size_t room = capacity - 1;  // the terminator's byte kept
   size_t written = 0;
   for (size_t at = 0; at < length;) {
@@ -25,7 +26,7 @@ size_t writeUtf8OfCodePage932(const char* text, size_t length, char* out,
     if (static_cast<unsigned char>(text[at]) < 0x80) {
       utf8[0] = text[at];
     } else {
-      count = convert(text + at, step, utf8, sizeof utf8);
+      count = convert(context, text + at, step, utf8, sizeof utf8);
       if (count == 0) {
         // The trail byte may begin a character of its own.
         utf8[0] = '?';

@@ -12,11 +12,18 @@
 
 namespace {
 
-std::string characterInUtf8(const std::string& character) {
+std::string characterInUtf8(intptr_t conversion, const std::string& character) {
   char utf8[8];
-  size_t count = utf8OfCodePage932Character(character.data(), character.size(),
-                                            utf8, sizeof utf8);
+  size_t count = utf8OfCodePage932Character(
+      conversion, character.data(), character.size(), utf8, sizeof utf8);
   return count == 0 ? "(none)" : std::string(utf8, count);
+}
+
+std::string characterInUtf8(const std::string& character) {
+  intptr_t conversion = openCodePage932Conversion();
+  std::string utf8 = characterInUtf8(conversion, character);
+  closeCodePage932Conversion(conversion);
+  return utf8;
 }
 
 TEST(CodePage932Character, ThePlatformsAnswerForOneCharacter) {
@@ -40,6 +47,21 @@ TEST(CodePage932Character, ThePlatformsAnswerForOneCharacter) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(characterInUtf8(c.character), c.utf8);
   }
+}
+
+// A character that fails leaves nothing behind in the conversion for the
+// next one.
+TEST(CodePage932Character, OneConversionForTheCharactersOfAText) {
+  intptr_t conversion = openCodePage932Conversion();
+  const char* characters[] = {"\x83", "\x82\xA0", "\x85\x40", "\xB1",
+                              "\xFD", "\x95\x5C"};
+  const char* utf8[] = {"(none)", "\xE3\x81\x82", "(none)", "\xEF\xBD\xB1",
+                        "(none)", "\xE8\xA1\xA8"};
+  for (size_t index = 0; index < 6; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(characterInUtf8(conversion, characters[index]), utf8[index]);
+  }
+  closeCodePage932Conversion(conversion);
 }
 
 // The one byte whose answer the platforms give differently: Windows maps

@@ -11,13 +11,16 @@
 
 namespace {
 
-std::string asked;  // the characters the conversion was asked for, "|" after each
+// The characters the conversion was asked for, "|" after each.
+struct Asked {
+  std::string characters;
+};
 
 // Knows three characters: ア (83 41), the pair 83 5C (ソ), half-width ｱ (B1).
-size_t madeUpCharacter(const char* character, size_t length, char* utf8,
-                       size_t room) {
+size_t madeUpCharacter(void* context, const char* character, size_t length,
+                       char* utf8, size_t room) {
   std::string bytes(character, length);
-  asked += bytes + "|";
+  static_cast<Asked*>(context)->characters += bytes + "|";
   const char* answer = bytes == "\x83\x41"   ? "<a>"
                        : bytes == "\x83\x5C" ? "<so>"
                        : bytes == "\xB1"     ? "<ha>"
@@ -29,10 +32,13 @@ size_t madeUpCharacter(const char* character, size_t length, char* utf8,
   return count;
 }
 
-std::string converted(const std::string& text, size_t capacity = 64) {
+std::string converted(const std::string& text, size_t capacity = 64,
+                      Asked* asked = nullptr) {
+  Asked ignored;
   std::string out(capacity, '#');
-  size_t length = writeUtf8OfCodePage932(text.data(), text.size(), &out[0],
-                                         capacity, madeUpCharacter);
+  size_t length =
+      writeUtf8OfCodePage932(text.data(), text.size(), &out[0], capacity,
+                             madeUpCharacter, asked ? asked : &ignored);
   EXPECT_EQ(out[length], '\0');
   return out.substr(0, length);
 }
@@ -55,9 +61,9 @@ TEST(CodePage932ToUtf8, EachCharacterWholeOrOneQuestionMarkPerByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    asked.clear();
-    EXPECT_EQ(converted(c.text), c.utf8);
-    EXPECT_EQ(asked, c.asked);
+    Asked asked;
+    EXPECT_EQ(converted(c.text, 64, &asked), c.utf8);
+    EXPECT_EQ(asked.characters, c.asked);
   }
 }
 
