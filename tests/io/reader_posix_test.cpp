@@ -92,6 +92,23 @@ TEST_F(PipeReader, KeepsAtLeastItsLastBytesBackWhereverItSkipped) {
   EXPECT_EQ(seekReaderTo(&reader, 250001 - static_cast<int64_t>(readerTurnWindowSize) - 1), -1);
 }
 
+// Step by step back from where it stands: each byte still held reads as
+// it was, and the first seek past them fails rather than reading on.
+TEST_F(PipeReader, EveryHeldByteReadsBackAndTheOneBeforeThemFails) {
+  open(countingBytes(300000));
+  ASSERT_EQ(seekReaderTo(&reader, 250000), 0);
+  ASSERT_EQ(readerByte(&reader), 250000 & 0xFF);
+  int64_t oldest = 250000;
+  while (seekReaderTo(&reader, oldest - 1) == 0) {
+    --oldest;
+    ASSERT_EQ(readerByte(&reader), oldest & 0xFF) << "at " << oldest;
+  }
+  EXPECT_TRUE(readerInError(&reader));
+  EXPECT_EQ(reader.lastError, ESPIPE);
+  EXPECT_GE(250001 - oldest, static_cast<int64_t>(readerKeptBack));
+  EXPECT_LE(250001 - oldest, static_cast<int64_t>(readerTurnWindowSize));
+}
+
 TEST_F(PipeReader, ASeekPastTheEndMeetsTheEndAndCanComeBack) {
   open(countingBytes(1000));
   ASSERT_EQ(seekReaderTo(&reader, 5000), 0);
@@ -106,6 +123,23 @@ TEST_F(PipeReader, ASeekPastTheEndMeetsTheEndAndCanComeBack) {
 }  // namespace
 
 namespace {
+
+// A read the system refuses (a folder's descriptor) is an error, not the
+// end of the input, whichever way the reader reads.
+TEST(FailedRead, IsAnErrorNotTheEnd) {
+  TempDir directory;
+  for (bool inTurn : {false, true}) {
+    int descriptor = ::open(directory.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(descriptor, 0);
+    ByteReader reader;
+    ASSERT_TRUE(startFileReader(&reader, descriptor, inTurn));
+    EXPECT_EQ(readerByte(&reader), endOfInput) << "in turn: " << inTurn;
+    EXPECT_TRUE(readerInError(&reader)) << "in turn: " << inTurn;
+    EXPECT_FALSE(readerAtEnd(&reader)) << "in turn: " << inTurn;
+    EXPECT_EQ(reader.lastError, EISDIR) << "in turn: " << inTurn;
+    closeReader(&reader);
+  }
+}
 
 TEST(PositionedReader, AnOffsetBeyondTheLargestFailsAsAnOverflow) {
   TempDir directory;

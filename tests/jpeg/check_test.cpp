@@ -321,6 +321,30 @@ std::vector<DamageCase> damageCases() {
     cases.push_back({"a reserved marker", jpeg.bytes(),
                      static_cast<int64_t>(at), "reserved marker"});
   }
+  // The reserved range's ends: 02 (01 is TEM, which stands alone) and BF
+  // (C0 is a frame header).
+  for (uint8_t code : {0x02, 0xBF}) {
+    JpegBuilder jpeg;
+    header(jpeg);
+    size_t at = jpeg.size();
+    jpeg.segment(code, "xy").sos().raw(kScanData).eoi();
+    cases.push_back({code == 0x02 ? "the first reserved marker"
+                                  : "the last reserved marker",
+                     jpeg.bytes(), static_cast<int64_t>(at), "reserved marker"});
+  }
+  {
+    // Five components, and a length that fits them: a scan takes four.
+    JpegBuilder jpeg;
+    header(jpeg);
+    size_t at = jpeg.size();
+    std::string components;
+    for (int component = 1; component <= 5; ++component)
+      components += std::string{static_cast<char>(component), '\x00'};
+    jpeg.segment(0xDA, "\x05" + components + std::string("\x00\x3F\x00", 3))
+        .raw(kScanData).eoi();
+    cases.push_back({"a scan header of five components", jpeg.bytes(),
+                     static_cast<int64_t>(at), "scan header of a wrong length"});
+  }
   {
     JpegBuilder jpeg;
     header(jpeg);
