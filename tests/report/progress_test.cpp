@@ -200,6 +200,19 @@ TEST_F(ProgressRun, AShorterRedrawBlanksTheRestOfTheLonger) {
   EXPECT_EQ(taken(), "\r" + shorter + std::string(rest, ' '));
 }
 
+TEST_F(ProgressRun, ARedrawOneColumnShorterBlanksTheLastOne) {
+  startProgress(ProgressRequest::automatic);
+  fake.now += 1000;
+  showFoundProgress(ProgressStage::walking, 0);  // the stage starts here
+  taken();
+  fake.now += 100;
+  showFoundProgress(ProgressStage::walking, 100);
+  EXPECT_EQ(taken(), "\r走査中 100 ファイル 1000/秒");
+  fake.now += 100;
+  showFoundProgress(ProgressStage::walking, 100);
+  EXPECT_EQ(taken(), "\r走査中 100 ファイル 500/秒 ");
+}
+
 TEST_F(ProgressRun, PrintingToATerminalClearsTheLineAndEndsProgress) {
   std::vector<Argument> arguments = argumentsOf(fourFiles);
   int count = static_cast<int>(arguments.size());
