@@ -406,14 +406,24 @@ TEST(ExifBitsPerSample, TotalAndColorCount) {
 }
 
 TEST(ExifBitsPerSample, CountTwoAddsTheValuesInTheField) {
+  // Each value whole: one beyond a byte adds all its bits.
+  struct Case {
+    uint16_t first, second;
+    int32_t bitsTotal, colorCount;
+  } cases[] = {{8, 4, 12, 4096}, {4, 8, 12, 4096}, {0x0100, 1, 257, 0},
+               {1, 0x0100, 257, 0}, {0xFFFF, 0xFFFF, 0x1FFFE, 0}};
   for (bool little : kByteOrders) {
-    SCOPED_TRACE(orderName(little));
-    AllOutputs out;
-    std::string tiff =
-        TiffBuilder(little).entry(258, 3, 2, packedShorts(little, 8, 4)).build();
-    EXPECT_EQ(readTiff(tiff, &out), success);
-    EXPECT_EQ(out.bitsTotal, 12);
-    EXPECT_EQ(out.colorCount, 4096);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(orderName(little)) + " " +
+                   std::to_string(c.first) + "+" + std::to_string(c.second));
+      AllOutputs out;
+      std::string tiff = TiffBuilder(little)
+                             .entry(258, 3, 2, packedShorts(little, c.first, c.second))
+                             .build();
+      EXPECT_EQ(readTiff(tiff, &out), success);
+      EXPECT_EQ(out.bitsTotal, c.bitsTotal);
+      EXPECT_EQ(out.colorCount, c.colorCount);
+    }
   }
 }
 
