@@ -22,6 +22,7 @@
 
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
+#include "io/held_output.h"
 #include "io/reader.h"
 #include "text/shift_jis.h"
 #include "text/keys.h"
@@ -56,26 +57,20 @@ namespace {
 
 // Where output leaves the process.  The C library's streams give up on a
 // write that a signal interrupts and drop what their buffer held, so the
-// program writes the descriptors itself: into a file or a pipe the report
-// goes in large blocks, to a terminal (and standard error) at once, so
-// that each line shows as it comes.
-struct OutputPlace {
-  int descriptor;
-  char* buffer;
-  size_t capacity;  // 0: written at once
-  size_t used;
-};
-OutputPlace outputPlaces[2] = {{STDOUT_FILENO, nullptr, 0, 0},
-                               {STDERR_FILENO, nullptr, 0, 0}};
+// program writes the descriptors itself (io/held_output.h): into a file or
+// a pipe the report goes in large blocks, to a terminal (and standard
+// error) at once, so that each line shows as it comes.
+HeldOutput outputPlaces[2] = {{STDOUT_FILENO, nullptr, 0, 0},
+                              {STDERR_FILENO, nullptr, 0, 0}};
 
-OutputPlace& placeOf(OutputStream stream) {
+HeldOutput& placeOf(OutputStream stream) {
   return outputPlaces[stream == OutputStream::standardOutput ? 0 : 1];
 }
 
 void bufferStandardOutput() {
   static char buffer[64 * 1024];
   if (outputIsConsole()) return;
-  outputPlaces[0].buffer = buffer;
+  outputPlaces[0].block = buffer;
   outputPlaces[0].capacity = sizeof buffer;
 }
 
@@ -92,33 +87,31 @@ void bufferStandardOutput() {
   _exit(128 + SIGPIPE);
 }
 
-// Writes all the bytes: a write that a signal interrupts, or that takes
-// only a part, goes on with the rest; a descriptor that is not ready (one
-// set to non-blocking by whoever shares it) is waited for.
-WriteOutcome writeAll(int descriptor, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = write(descriptor, bytes, count);
-    if (written > 0) {
-      bytes += written;
-      count -= static_cast<size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd ready = {descriptor, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (written < 0 && errno == EPIPE) {
-      endForClosedPipe();
-    } else {
-      return WriteOutcome::failed;
-    }
+WriteTry writeOnce(int descriptor, const char* bytes, size_t count) {
+  ssize_t written = write(descriptor, bytes, count);
+  if (written > 0) return {WriteAnswer::took, static_cast<size_t>(written)};
+  if (written == 0) return {WriteAnswer::failed, 0};
+  switch (errno) {
+    case EINTR: return {WriteAnswer::interrupted, 0};
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+      return {WriteAnswer::notReady, 0};
+    case EPIPE: return {WriteAnswer::readerGone, 0};
+    default: return {WriteAnswer::failed, 0};
   }
-  return WriteOutcome::written;
 }
 
-WriteOutcome flushPlace(OutputPlace& place) {
-  size_t used = place.used;
-  place.used = 0;  // after a failure the bytes are dropped, not tried again
-  return writeAll(place.descriptor, place.buffer, used);
+// A descriptor set to non-blocking by whoever shares it is waited for.
+void waitUntilWritable(int descriptor) {
+  struct pollfd ready = {descriptor, POLLOUT, 0};
+  poll(&ready, 1, -1);
+}
+
+WriteOutcome endedIfReaderQuit(WriteOutcome outcome) {
+  if (outcome == WriteOutcome::readerQuit) endForClosedPipe();
+  return outcome;
 }
 
 }  // namespace
@@ -565,15 +558,8 @@ uint32_t tickCount() {
 
 WriteOutcome writeNative(OutputStream stream, const char* bytes,
                          size_t count) {
-  OutputPlace& place = placeOf(stream);
-  if (place.used + count > place.capacity && place.used > 0) {
-    WriteOutcome outcome = flushPlace(place);
-    if (outcome != WriteOutcome::written) return outcome;
-  }
-  if (count >= place.capacity) return writeAll(place.descriptor, bytes, count);
-  memcpy(place.buffer + place.used, bytes, count);
-  place.used += count;
-  return WriteOutcome::written;
+  return endedIfReaderQuit(holdOrWrite(&placeOf(stream), bytes, count,
+                                       writeOnce, waitUntilWritable));
 }
 
 WriteOutcome emitBytes(OutputStream stream, const char* bytes, size_t count) {
@@ -586,5 +572,6 @@ WriteOutcome emitName(OutputStream stream, const ShownName& name,
 }
 
 WriteOutcome emitFlush(OutputStream stream) {
-  return flushPlace(placeOf(stream));
+  return endedIfReaderQuit(
+      releaseHeld(&placeOf(stream), writeOnce, waitUntilWritable));
 }
