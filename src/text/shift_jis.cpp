@@ -24,6 +24,21 @@ size_t wholeCharactersLength(const char* text, size_t length) {
   return length;
 }
 
+void appendWholeCharacters(CutCharacter* cut, const char* bytes, size_t count,
+                           std::string* whole) {
+  size_t start = whole->size();
+  if (cut->held) whole->push_back(cut->lead);
+  whole->append(bytes, count);
+  cut->held = false;
+  size_t end = start + wholeCharactersLength(whole->data() + start,
+                                             whole->size() - start);
+  if (end < whole->size()) {
+    cut->lead = (*whole)[end];
+    cut->held = true;
+    whole->resize(end);
+  }
+}
+
 // ---- Byte operations --------------------------------------------------
 
 char* duplicateBytes(const char* bytes, size_t count) {

@@ -5,6 +5,7 @@
 #define PIXDIM_TEXT_SHIFT_JIS_H_
 
 #include <cstddef>
+#include <string>
 
 // ---- Byte classes -----------------------------------------------------
 
@@ -31,6 +32,19 @@ inline unsigned char asciiLowerCase(unsigned char byte) {
 // or one less when the last byte is a lead byte whose trail byte has not
 // come yet (a character split between two writes).
 size_t wholeCharactersLength(const char* text, size_t length);
+
+// A lead byte that the end of one write cut from its trail byte, held for
+// the write that brings the rest.
+struct CutCharacter {
+  char lead = 0;
+  bool held = false;
+};
+
+// Appends to *whole the lead byte `cut` holds, if any, then `count` bytes,
+// up to their last whole character: a lead byte at the very end is held in
+// `cut` for the next call instead.
+void appendWholeCharacters(CutCharacter* cut, const char* bytes, size_t count,
+                           std::string* whole);
 
 // ---- Byte operations --------------------------------------------------
 

@@ -13,6 +13,40 @@ namespace {
 #define DI_KATAKANA "\x83\x61"
 #define HYO "\x95\x5C"
 
+// Text written in pieces reaches a console whole: a character that the
+// end of one piece cuts in two comes whole with the next piece.
+TEST(CutCharacters, ALeadByteWaitsForTheNextPiece) {
+  struct Case {
+    std::vector<std::string> pieces;
+    std::vector<std::string> wholes;
+  };
+  const Case cases[] = {
+      {{"ab", "cd"}, {"ab", "cd"}},
+      {{"a\x95", "\x5C" "b"}, {"a", HYO "b"}},
+      {{"\x95", "\x5C"}, {"", HYO}},
+      {{HYO "\x95", "", "\x5C"}, {HYO, "", HYO}},
+      // A lead byte value as a trail byte stays where it is.
+      {{"\x88\x9F", "x"}, {"\x88\x9F", "x"}},
+      {{"\x88\x9F\x88", "\x9F"}, {"\x88\x9F", "\x88\x9F"}},
+      // A held lead byte before a byte that is no trail byte: both come
+      // as they are.
+      {{"\x95", "\n"}, {"", "\x95\n"}},
+      // A lead byte value is a trail byte too.
+      {{"\x95", "\x95\x95"}, {"", "\x95\x95"}},
+  };
+  for (const Case& test : cases) {
+    CutCharacter cut;
+    std::vector<std::string> wholes;
+    for (const std::string& piece : test.pieces) {
+      std::string whole = "=";  // appended to, not replaced
+      appendWholeCharacters(&cut, piece.data(), piece.size(), &whole);
+      wholes.push_back(whole.substr(1));
+    }
+    EXPECT_EQ(wholes, test.wholes)
+        << ::testing::PrintToString(test.pieces);
+  }
+}
+
 TEST(StringsByteClasses, RangesAtTheirEdges) {
   struct Case {
     unsigned char byte;
