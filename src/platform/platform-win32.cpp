@@ -23,6 +23,7 @@
 #include "platform/boundary-win32.h"
 #include "platform/platform.h"
 #include "io/reader.h"
+#include "text/keys.h"
 #include "text/shift_jis.h"
 #include "text/unicode.h"
 
@@ -264,8 +265,7 @@ int readConsoleKey() {
     if (record.EventType != KEY_EVENT) continue;
     wchar_t character = record.Event.KeyEvent.uChar.UnicodeChar;
     if (character == 0) return 0;
-    std::string key = programTextFromWide(std::wstring(1, character));
-    return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+    return keyOfCharacterText(programTextFromWide(std::wstring(1, character)));
   }
 }
 
@@ -283,7 +283,7 @@ namespace {
 struct ConsoleText {
   bool checked = false;
   bool console = false;
-  std::string pending;
+  CutCharacter cut;
 };
 ConsoleText consoleText[2];
 
@@ -311,10 +311,9 @@ WriteOutcome outcomeOfStream(bool succeeded) {
 
 bool writeToConsole(DWORD handleKind, ConsoleText* state, const char* bytes,
                     size_t count) {
-  std::string text = state->pending + std::string(bytes, count);
-  size_t whole = wholeCharactersLength(text.data(), text.size());
-  state->pending = text.substr(whole);
-  std::wstring wide = wideFromProgramText(text.substr(0, whole));
+  std::string text;
+  appendWholeCharacters(&state->cut, bytes, count, &text);
+  std::wstring wide = wideFromProgramText(text);
   DWORD written = 0;
   return WriteConsoleW(GetStdHandle(handleKind), wide.data(),
                        static_cast<DWORD>(wide.size()), &written,

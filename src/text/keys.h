@@ -4,6 +4,7 @@
 #define PIXDIM_TEXT_KEYS_H_
 
 #include <cstddef>
+#include <string>
 
 // How long a byte may take to follow an escape byte and still belong to
 // the same key.  Terminals send a key's sequence in one write, so a short
@@ -25,5 +26,12 @@ using KeyOfCharacter = int (*)(const unsigned char* bytes, size_t count);
 // any other byte is itself.  The rest of the press's bytes is read and
 // dropped, so none of them reaches the next reader.
 int keyOfPress(int first, ByteWithin next, KeyOfCharacter keyOfCharacter);
+
+// The program's byte for one key whose character reads as `text` in code
+// page 932 (one or two bytes, "?" for a character it lacks): its first
+// byte, or 0 for no text (a key that gives no character).
+inline int keyOfCharacterText(const std::string& text) {
+  return text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+}
 
 #endif  // PIXDIM_TEXT_KEYS_H_

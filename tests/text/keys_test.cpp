@@ -25,6 +25,14 @@ int fakeKeyOfCharacter(const unsigned char* bytes, size_t count) {
   return static_cast<int>(0x1000 * count + bytes[count - 1]);
 }
 
+TEST(KeyOfCharacterText, TheFirstByteAsAnUnsignedValue) {
+  EXPECT_EQ(keyOfCharacterText(""), 0);
+  EXPECT_EQ(keyOfCharacterText("q"), 'q');
+  EXPECT_EQ(keyOfCharacterText("?"), '?');
+  EXPECT_EQ(keyOfCharacterText("\x83\x5C"), 0x83);  // ソ
+  EXPECT_EQ(keyOfCharacterText("\xB1"), 0xB1);      // half-width ア
+}
+
 TEST(KeyOfPress, OnePressWhateverItsBytes) {
   struct Case {
     const char* name;
