@@ -60,8 +60,8 @@ ListingResult listDirectory(const char* path, EntryTaker take, void* context,
   if (descriptor < 0) return failedListing();
   struct stat status;
   if (fstat(descriptor, &status) == 0)
-    *identity = {static_cast<uint64_t>(status.st_dev) + 1,
-                 static_cast<uint64_t>(status.st_ino)};
+    *identity = identityOf(static_cast<uint64_t>(status.st_dev),
+                           static_cast<uint64_t>(status.st_ino));
   DIR* directory = fdopendir(descriptor);
   if (directory == nullptr) {
     ListingResult failed = failedListing();

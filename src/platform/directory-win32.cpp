@@ -48,9 +48,9 @@ bool readIdentity(const wchar_t* path, DirectoryIdentity* identity) {
     return !isShortageError(static_cast<int>(GetLastError()));
   BY_HANDLE_FILE_INFORMATION information;
   if (GetFileInformationByHandle(directory, &information))
-    *identity = {static_cast<uint64_t>(information.dwVolumeSerialNumber) + 1,
-                 (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
-                     information.nFileIndexLow};
+    *identity = identityOf(information.dwVolumeSerialNumber,
+                           (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
+                               information.nFileIndexLow);
   CloseHandle(directory);
   return true;
 }

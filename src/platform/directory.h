@@ -46,6 +46,13 @@ struct DirectoryIdentity {
   uint64_t file = 0;
 };
 
+// The identity of a directory on volume (or device) `volume`, which may
+// be 0, with file number `file`: the volume is counted from 1, so that
+// every identity the system tells differs from {0, 0}.
+inline DirectoryIdentity identityOf(uint64_t volume, uint64_t file) {
+  return {volume + 1, file};
+}
+
 inline bool sameDirectory(const DirectoryIdentity& a, const DirectoryIdentity& b) {
   return (a.volume != 0 || a.file != 0) && a.volume == b.volume &&
          a.file == b.file;
