@@ -8,20 +8,9 @@
 #include <cstring>
 
 #include "jpeg/jpeg.h"
+#include "jpeg/markers.h"
 
 namespace {
-
-constexpr uint8_t kMarkerPrefix = 0xFF;
-constexpr uint8_t kStuffedZero = 0x00;
-constexpr uint8_t kTem = 0x01;
-constexpr uint8_t kFirstRestart = 0xD0;
-constexpr uint8_t kLastRestart = 0xD7;
-constexpr uint8_t kStartOfImage = 0xD8;
-constexpr uint8_t kEndOfImage = 0xD9;
-constexpr uint8_t kStartOfScan = 0xDA;
-constexpr uint8_t kRestartInterval = 0xDD;
-constexpr uint8_t kHierarchical = 0xDE;
-constexpr uint8_t kLastReserved = 0xBF;
 
 bool isRestart(uint8_t code) {
   return code >= kFirstRestart && code <= kLastRestart;

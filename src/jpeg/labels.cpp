@@ -3,10 +3,12 @@
 // uncompressed size.
 
 #include "jpeg/jpeg.h"
+#include "jpeg/markers.h"
 
 bool isStartOfFrame(int code) {
-  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 &&
-         code != 0xCC;
+  return code >= kFirstFrameCode && code <= kLastFrameCode &&
+         code != kHuffmanTables && code != kExtension &&
+         code != kArithmeticConditioning;
 }
 
 const char* processTypeLabel(int32_t processType) {

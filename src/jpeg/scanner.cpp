@@ -5,18 +5,10 @@
 #include <cstring>
 
 #include "jpeg/jpeg.h"
+#include "jpeg/markers.h"
 #include "io/reader.h"
 
 namespace {
-
-constexpr int kMarkerPrefix = 0xFF;
-constexpr int kStuffedZero = 0x00;
-constexpr int kStartOfImage = 0xD8;
-constexpr int kApp0 = 0xE0;
-constexpr int kApp1 = 0xE1;
-constexpr int kApp2 = 0xE2;
-constexpr int kApp15 = 0xEF;
-constexpr int kFirstFrameCode = 0xC0;
 
 // 259 identifier bytes and the terminating zero, the size of formatName.
 constexpr int64_t kIdentifierBufferSize = sizeof(JpegInfo::formatName);
