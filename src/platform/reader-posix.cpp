@@ -13,31 +13,29 @@
 
 #include "platform/boundary-posix.h"
 #include "platform/platform.h"
+#include "io/read_retry.h"
 #include "io/reader.h"
 
 namespace {
 
-// A read that finds no data on a descriptor that does not wait waits for
-// it this many times before it counts as failed.
-constexpr int readinessWaits = 3;
+ReadTry tryOf(ssize_t count) {
+  if (count >= 0) return {ReadAnswer::read, static_cast<int64_t>(count), 0};
+  int error = errno;
+  if (error == EINTR) return {ReadAnswer::interrupted, 0, error};
+  if (error == EAGAIN || error == EWOULDBLOCK)
+    return {ReadAnswer::notReady, 0, error};
+  return {ReadAnswer::failed, 0, error};
+}
 
-// Retries a read that a signal interrupted, and one that found no data yet
-// after waiting for some.
+// A read by io/read_retry.h's rule, which waits for data with poll.
 template <typename Read>
 int64_t retried(int descriptor, int* error, Read read) {
-  int waits = 0;
-  for (;;) {
-    ssize_t count = read();
-    if (count >= 0) return count;
-    if (errno == EINTR) continue;
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && waits++ < readinessWaits) {
-      struct pollfd ready = {descriptor, POLLIN, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    *error = errno;
-    return -1;
-  }
+  return readRetried([&] { return tryOf(read()); },
+                     [&] {
+                       struct pollfd ready = {descriptor, POLLIN, 0};
+                       poll(&ready, 1, -1);
+                     },
+                     error);
 }
 
 int32_t attributesOf(const struct stat& status) {
