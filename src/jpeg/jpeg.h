@@ -33,8 +33,9 @@ enum : ScanStatus {
   state10 = 110,
 };
 
-// The constant Japanese message of a status code; "未定義状態" for a code
-// without a message of its own.  Never fails.
+// The constant Japanese message of a status code, in code page 932
+// (utf8::statusMessage of jpeg/facts.h gives the same text in UTF-8);
+// "未定義状態" for a code without a message of its own.  Never fails.
 const char* statusMessage(ScanStatus code);
 
 // ---- Header scanner ---------------------------------------------------

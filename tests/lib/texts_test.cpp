@@ -49,8 +49,9 @@ TEST(LibraryTexts, MessagesAreTheRecordsMessagesInUtf8) {
     EXPECT_EQ(facts.message, utf8Of(fileErrorMessage(c.kind, c.status)));
     EXPECT_STREQ(pixdim_error_key(c.error), fileErrorKey(c.kind));
   }
-  for (int none : {int{PIXDIM_OK}, int{PIXDIM_NEED_MORE}, int{PIXDIM_INVALID_ARGUMENT}, 6})
-    EXPECT_EQ(pixdim_error_key(none), nullptr);
+  const int noKinds[] = {PIXDIM_OK, PIXDIM_NEED_MORE, PIXDIM_INVALID_ARGUMENT,
+                         6};
+  for (int none : noKinds) EXPECT_EQ(pixdim_error_key(none), nullptr);
   pixdim_facts facts;
   size_t needed = 0;
   pixdim_inspect("", 0, 0, &facts, &needed);

@@ -50,7 +50,8 @@ TEST(CodePage932ToUtf8, EachCharacterWholeOrOneQuestionMarkPerByte) {
   } cases[] = {
       {"ASCII as it is, never asked", "a\\~", "a\\~", ""},
       {"a pair and a single byte", "\x83\x41\xB1", "<a><ha>", "\x83\x41|\xB1|"},
-      {"a trail byte that is a backslash", "\x83\x5C" "x", "<so>x", "\x83\x5C|"},
+      {"a trail byte that is a backslash", "\x83\x5C" "x", "<so>x",
+       "\x83\x5C|"},
       {"a lead byte at the end", "A\x83", "A?", "\x83|"},
       {"a lead byte before no trail byte", "\x83 A", "? A", "\x83|"},
       {"a pair the conversion lacks: its trail byte starts anew",
