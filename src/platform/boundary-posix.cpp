@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/keys.h"
 #include "text/shift_jis.h"
 #include "text/unicode.h"
 
@@ -36,8 +37,7 @@ struct Boundary {
   bool settled = true;      // passThrough is known and the directions open
   Direction inward;         // native to code page 932
   Direction outward;        // code page 932 to native
-  char pendingLead[2] = {0, 0};  // a lead byte left at the end of a write
-  bool pending[2] = {false, false};
+  CutCharacter cut[2];      // a lead byte left at the end of a write
 };
 Boundary boundary;
 
@@ -243,23 +243,14 @@ WriteOutcome writeNativeText(OutputStream stream, const char* bytes,
                              size_t count) {
   int index = streamIndex(stream);
   // ASCII is the same bytes in every encoding the boundary speaks.
-  if (count == 0 || (!boundary.pending[index] && isAscii(bytes, count)) ||
+  if (count == 0 || (!boundary.cut[index].held && isAscii(bytes, count)) ||
       passesThrough())
     return writeNative(stream, bytes, count);
   // Kept from line to line, so that their room is taken once.
   static std::string text, native;
   text.clear();
-  if (boundary.pending[index]) text += boundary.pendingLead[index];
-  text.append(bytes, count);
-  boundary.pending[index] = false;
-  // A lead byte at the very end may be the first half of a character
-  // whose second half comes with the next write.
-  size_t whole = wholeCharactersLength(text.data(), text.size());
-  if (whole < text.size()) {
-    boundary.pendingLead[index] = text[whole];
-    boundary.pending[index] = true;
-  }
-  convertInto(boundary.outward, text.data(), whole, &native);
+  appendWholeCharacters(&boundary.cut[index], bytes, count, &text);
+  convertInto(boundary.outward, text.data(), text.size(), &native);
   return writeNative(stream, native.data(), native.size());
 }
 
@@ -338,9 +329,8 @@ bool programTextOfFileIn(const char* codeset, const char* native,
 
 int keyOfNativeCharacter(const unsigned char* bytes, size_t count) {
   if (count == 0) return 0;
-  std::string shown =
-      programTextOf(reinterpret_cast<const char*>(bytes), count);
-  return shown.empty() ? 0 : static_cast<unsigned char>(shown[0]);
+  return keyOfCharacterText(
+      programTextOf(reinterpret_cast<const char*>(bytes), count));
 }
 
 // ---- The same conversion from UTF-8, for tests ------------------------
