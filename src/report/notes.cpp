@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "jpeg/facts.h"
 #include "platform/platform.h"
 #include "report/report.h"
 #include "settings/settings.h"
@@ -10,9 +11,10 @@
 
 namespace {
 
-const char* noteText(ArgumentNote note) {
-  return note == ArgumentNote::unreadableDirectory ? ":アクセス不能\n"
-                                                   : ":空のファイル名\n";
+const char* noteMessage(ArgumentNote note) {
+  return note == ArgumentNote::unreadableDirectory
+             ? fileErrorMessage(FileError::inaccessible, success)
+             : emptyNameMessage();
 }
 
 }  // namespace
@@ -26,10 +28,11 @@ int printNote(const Argument& argument, int32_t nameWidth) {
   if (!noteShown(argument.note)) return 1;
   ShownName name = {argument.stored, storedLength(argument.stored),
                     argument.text, strlen(argument.text), argument.columns};
-  const char* text = noteText(argument.note);
-  // The line's length, counted as the other warning lines count theirs.
-  int32_t length = static_cast<int32_t>(strlen(text));
+  const char* message = noteMessage(argument.note);
+  // The line's length, ":" and the line end included, counted as the other
+  // warning lines count theirs.
+  int32_t length = static_cast<int32_t>(strlen(message)) + 2;
   pagerBeforeLine(maxOf(nameWidth, name.columns) + length, pagerPrompt);
-  pagedPrintfNamed(name, nameWidth, "%s", text);
+  pagedPrintfNamed(name, nameWidth, ":%s\n", message);
   return 1;
 }

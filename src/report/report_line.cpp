@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jpeg/check.h"
+#include "jpeg/facts.h"
 #include "jpeg/jpeg.h"
 #include "platform/platform.h"
 #include "report/columns.h"
@@ -208,7 +209,8 @@ int printFileLine(InspectedArgument* file, const ShownName& name,
     return printReport(file, name, nameWidth, reportOutputIsConsole());
   if (settings.warnError) {
     pagerBeforeLine(maxOf(nameWidth, name.columns) + 14, pagerPrompt);
-    pagedPrintfNamed(name, nameWidth, ":アクセス不能\n");
+    pagedPrintfNamed(name, nameWidth, ":%s\n",
+                     fileErrorMessage(FileError::inaccessible, success));
   }
   return 1;
 }
@@ -397,7 +399,8 @@ int printInspected(const Argument& argument, int32_t nameWidth,
   if (file->attributes == -1) {
     if (settings.warnNotExist) {
       pagerBeforeLine(maxOf(nameWidth, name.columns) + 10, pagerPrompt);
-      pagedPrintfNamed(name, nameWidth, ":存在せず\n");
+      pagedPrintfNamed(name, nameWidth, ":%s\n",
+                       fileErrorMessage(FileError::missing, success));
     }
     return 1;
   }
