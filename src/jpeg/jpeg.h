@@ -87,6 +87,12 @@ const char* processTypeLabel(int32_t processType);
 // compression ratio.
 double rawSize(const JpegInfo& info);
 
+// Writes the version into `out` as snprintf's "%d.%02d" writes it ("1.01",
+// "2.10", "1.100"), cut to `capacity` as snprintf cuts: the one spelling of
+// the report's column, the records and the library.
+void formatVersionText(char* out, size_t capacity, int32_t major,
+                       int32_t minor);
+
 // ---- Exif / TIFF reader -----------------------------------------------
 
 // What the reader can deliver from IFD0.  Each member is an optional

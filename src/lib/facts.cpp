@@ -68,9 +68,8 @@ void fillImageFacts(const JpegInfo& info, int64_t length,
     snprintf(facts->process, sizeof facts->process, "%s", process);
   utf8FromCodePage932(info.formatName, facts->format, sizeof facts->format);
   if (info.versionMajor != 0)
-    snprintf(facts->version, sizeof facts->version, "%d.%02d",
-             static_cast<int>(info.versionMajor),
-             static_cast<int>(info.versionMinor));
+    formatVersionText(facts->version, sizeof facts->version,
+                      info.versionMajor, info.versionMinor);
 }
 
 }  // namespace

@@ -331,16 +331,6 @@ void formatPercentText(char* out, size_t capacity, double percent) {
   formatTenthsBetween(out, capacity, " ", percent, true, "%");
 }
 
-void formatVersionText(char* out, size_t capacity, int32_t major,
-                       int32_t minor) {
-  char text[32];
-  char* end = text + sizeof text;
-  char* first = integerBefore(end, minor, 2);
-  *--first = '.';
-  first = integerBefore(first, major);
-  deliver(out, capacity, first, textLength(first, end));
-}
-
 double fractionValue(double raw, double length) { return raw / length; }
 
 double percentValue(double raw, double length) {

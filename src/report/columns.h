@@ -59,13 +59,11 @@ int resolutionMeasure(const JpegInfo& info);
 // line, byte for byte as these conversions make them, each cut to
 // `capacity` as snprintf cuts: " %dx%d" of the size, " %dbit" of the bits,
 // " 1/%.1f" of the fraction and " %+.1f%%" of the percent (values that are
-// not finite as formatReal spells them), "%d.%02d" of the version.
+// not finite as formatReal spells them).
 void formatSizeText(char* out, size_t capacity, int32_t width, int32_t height);
 void formatBitsText(char* out, size_t capacity, int32_t bitsPerPixel);
 void formatFractionText(char* out, size_t capacity, double fraction);
 void formatPercentText(char* out, size_t capacity, double percent);
-void formatVersionText(char* out, size_t capacity, int32_t major,
-                       int32_t minor);
 
 // The fraction and percent values and their own measures.
 double fractionValue(double raw, double length);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "jpeg/facts.h"
 #include "jpeg/jpeg.h"
@@ -109,3 +112,24 @@ TEST(ProcessName, TheLabelWithoutItsSpace) {
 }
 
 }  // namespace
+
+// Every version a file can hold, two bytes, and the ends of the range,
+// spelled as "%d.%02d" spells them, and cut as snprintf cuts.
+TEST(VersionText, SpelledAndCutAsPrintfDoes) {
+  std::vector<std::pair<int32_t, int32_t>> versions;
+  for (int32_t major = 0; major < 256; ++major)
+    for (int32_t minor = 0; minor < 256; ++minor) versions.push_back({major, minor});
+  versions.push_back({INT32_MAX, INT32_MIN});
+  versions.push_back({-1, -9});
+  versions.push_back({INT32_MIN, 10});
+  for (const auto& [major, minor] : versions) {
+    for (size_t capacity : {size_t{32}, size_t{4}, size_t{1}}) {
+      char expected[32], spelled[32];
+      snprintf(expected, capacity, "%d.%02d", static_cast<int>(major),
+               static_cast<int>(minor));
+      formatVersionText(spelled, capacity, major, minor);
+      ASSERT_STREQ(spelled, expected) << major << "." << minor << " in "
+                                      << capacity;
+    }
+  }
+}
