@@ -2,6 +2,7 @@
 // header, taking the density and the format identifier from the application
 // segments on the way.  Unneeded bytes are passed with forward seeks.
 
+#include <cstdlib>
 #include <cstring>
 
 #include "jpeg/jpeg.h"
@@ -130,23 +131,51 @@ bool readExifMark(ByteReader* reader) {
   return readerByte(reader) != endOfInput;
 }
 
-// An Exif segment after the one that gave the density and the format is
-// passed over for them, yet its orientation is the photo's where no earlier
-// segment gave one.  Only where the reader can seek: an offset beyond the
-// segment would read input read in turn past what the reader keeps.
-void readLaterOrientation(Scan& scan, int64_t payload) {
-  ByteReader* reader = scan.reader;
-  if (scan.info->orientation != 0 || readerReadsInTurn(reader) ||
-      payload < kExifMarkLength) {
+void readOrientation(ByteReader* reader, int32_t* orientation) {
+  if (!readExifMark(reader)) return;
+  TiffInfo outputs;
+  outputs.orientation = orientation;
+  readExifResolution(reader, outputs);
+}
+
+// Input read in turn: the segment's bytes, read as a skip would read them,
+// and the orientation from those alone.  An offset beyond the segment
+// would read on past what the reader keeps; no photo's orientation lies
+// there.  Without memory for them the segment is passed over.
+void readLaterOrientationInTurn(ByteReader* reader, int64_t payload,
+                                int32_t* orientation) {
+  unsigned char* bytes =
+      static_cast<unsigned char*>(malloc(static_cast<size_t>(payload)));
+  if (bytes == nullptr) {
     skipRest(reader, payload, 0);
     return;
   }
-  int64_t payloadStart = readerTell(reader);
-  if (readExifMark(reader)) {
-    TiffInfo outputs;
-    outputs.orientation = &scan.info->orientation;
-    readExifResolution(reader, outputs);
+  int64_t count = 0;
+  for (int byte; count < payload && (byte = readerByte(reader)) != endOfInput;
+       ++count)
+    bytes[count] = static_cast<unsigned char>(byte);
+  if (count == payload) {
+    ByteReader segment;
+    openMemoryReader(&segment, bytes, static_cast<size_t>(payload));
+    readOrientation(&segment, orientation);
+    closeReader(&segment);
   }
+  free(bytes);
+}
+
+// An Exif segment after the one that gave the density and the format is
+// passed over for them, yet its orientation is the photo's where no earlier
+// segment gave one.
+void readLaterOrientation(Scan& scan, int64_t payload) {
+  ByteReader* reader = scan.reader;
+  if (scan.info->orientation != 0 || payload < kExifMarkLength) {
+    skipRest(reader, payload, 0);
+    return;
+  }
+  if (readerReadsInTurn(reader))
+    return readLaterOrientationInTurn(reader, payload, &scan.info->orientation);
+  int64_t payloadStart = readerTell(reader);
+  readOrientation(reader, &scan.info->orientation);
   seekReaderTo(reader, payloadStart + payload);
 }
 

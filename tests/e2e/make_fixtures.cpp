@@ -78,6 +78,11 @@ void writeFormats() {
   JpegBuilder portrait;
   portrait.soi().exif(turned.build()).dqt().sof(0, 8, 120, 160, 3);
   write("exif_turned.jpg", padded(portrait, 6000));
+  // The same behind a JFIF segment, as edited photos carry it: the
+  // orientation comes from the later Exif segment.
+  JpegBuilder jfifPortrait;
+  jfifPortrait.soi().jfif().exif(turned.build()).dqt().sof(0, 8, 120, 160, 3);
+  write("jfif_exif_turned.jpg", padded(jfifPortrait, 6000));
 
   JpegBuilder jfxx;
   jfxx.soi().jfif(1, 2, 0, 1, 1).jfxx().sof(2, 8, 32, 32, 1);

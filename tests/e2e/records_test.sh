@@ -74,6 +74,29 @@ if ! posix_only records_from_a_pipe "/dev/stdin is a POSIX path"; then
     record records_from_a_pipe 0
   fi
 fi
+# Read in turn from a pipe, a file gives its record, the length and the
+# ratio aside: an orientation from an Exif segment behind JFIF included.
+for file in photo1.jpg jfif_exif_turned.jpg; do
+  name=records_piped_${file%.jpg}
+  # shellcheck disable=SC2086
+  $PIXDIM_RUNNER "$PIXDIM" --json "$file" >"$e2e_scratch/$name.file"
+  # shellcheck disable=SC2086
+  cat "$file" | $PIXDIM_RUNNER "$PIXDIM" --json - >"$e2e_scratch/$name.out"
+  sed -e 's|^{"file":"[^"]*","bytes":[0-9]*|{"file":"-","bytes":null|' \
+      -e 's|"ratio":[0-9.]*|"ratio":null|' "$e2e_scratch/$name.file" \
+      >"$e2e_scratch/$name.expected"
+  if [ "$file" = jfif_exif_turned.jpg ] &&
+     ! grep -q '"orientation":6,"display_width":120,"display_height":160' \
+       "$e2e_scratch/$name.file"; then
+    echo "FAIL $name: the file's own record: $(cat "$e2e_scratch/$name.file")"
+    record "$name" 0
+  elif cmp -s "$e2e_scratch/$name.out" "$e2e_scratch/$name.expected"; then
+    record "$name" 1
+  else
+    echo "FAIL $name: $(cat "$e2e_scratch/$name.out")"
+    record "$name" 0
+  fi
+done
 
 # ---- How the options are recognised -------------------------------------
 
