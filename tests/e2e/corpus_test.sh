@@ -97,4 +97,23 @@ for options in "${option_sets[@]}"; do
     "$e2e_scratch/jobs8" || ok=0
 done
 record "threads_alike (${#option_sets[@]} option sets)" $ok
+# Read in turn from a pipe, every file gives the record it gives as a file,
+# its length and ratio aside.
+if ! posix_only "records_piped_alike" "a pipe to each of ${#all[@]} runs is a POSIX matter here"; then
+  run_program "$e2e_scratch/as_files" --json "${all[@]}"
+  sed -e 's|^{"file":"[^"]*","bytes":[0-9]*|{"file":"-","bytes":null|' \
+      -e 's|"ratio":[0-9][0-9.e+-]*|"ratio":null|' "$e2e_scratch/as_files/out" \
+      >"$e2e_scratch/piped_expected"
+  for file in "${all[@]}"; do
+    # shellcheck disable=SC2086
+    cat "$file" | $PIXDIM_RUNNER "$PIXDIM" --json - 2>&1
+  done >"$e2e_scratch/piped_out"
+  if cmp -s "$e2e_scratch/piped_out" "$e2e_scratch/piped_expected"; then
+    record "records_piped_alike (${#all[@]} files)" 1
+  else
+    echo "FAIL records_piped_alike:"
+    diff "$e2e_scratch/piped_expected" "$e2e_scratch/piped_out" | head -n 6
+    record records_piped_alike 0
+  fi
+fi
 finish
