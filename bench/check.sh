@@ -33,24 +33,16 @@ rounds=${BENCH_ROUNDS:-3}
 
 # shellcheck source=SCRIPTDIR/../tools/packages.sh
 source tools/packages.sh
+# shellcheck source=SCRIPTDIR/common.sh
+source bench/common.sh
 need_packages gcc jpeginfo imagemagick
 if [ -z "${PIXDIM:-}" ]; then
-  need_packages cmake g++ make
-  tests=-DPIXDIM_TESTS=OFF
-  [ -f build-speed/CMakeCache.txt ] && tests=
-  cmake --preset speed $tests >/dev/null
-  cmake --build build-speed -j"$(nproc)" --target pixdim >/dev/null
+  bench_build pixdim
   PIXDIM=$root/build-speed/pixdim
 fi
 [ -x "$PIXDIM" ] || { echo "no program at $PIXDIM" >&2; exit 1; }
-if locale -a 2>/dev/null | grep -qix 'c.utf-\?8'; then export LC_ALL=C.UTF-8; fi
-
-work=${BENCH_WORK:-}
-if [ -z "$work" ]; then
-  work=$(mktemp -d "${TMPDIR:-/tmp}/pixdim-check-bench.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-fi
-mkdir -p "$work"
+bench_locale
+bench_work pixdim-check-bench
 cc -O2 -pthread -o "$work/read_to_end" bench/read_to_end.c
 cc -O2 -o "$work/timer" bench/timer.c
 cc -O2 -o "$work/drop" bench/drop.c

@@ -33,25 +33,17 @@ root=$PWD
 
 # shellcheck source=SCRIPTDIR/../tools/packages.sh
 source tools/packages.sh
-need_packages cmake g++ make gcc python3-dev python3-pil python3-imagesize \
+# shellcheck source=SCRIPTDIR/common.sh
+source bench/common.sh
+need_packages gcc python3-dev python3-pil python3-imagesize \
   python3-distributed python3-fsspec python3-aiohttp python3-requests nginx-light
-
-tests=-DPIXDIM_TESTS=OFF
-[ -f build-speed/CMakeCache.txt ] && tests=
-cmake --preset speed $tests >/dev/null
-cmake --build build-speed -j"$(nproc)" --target pixdim pixdim_python >/dev/null
-
-work=${BENCH_WORK:-}
-if [ -z "$work" ]; then
-  work=$(mktemp -d "${TMPDIR:-/tmp}/pixdim-python-bench.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-fi
-mkdir -p "$work"
+bench_build pixdim pixdim_python
+bench_work pixdim-python-bench
 cc -O2 -o "$work/make_camera" bench/camera.c
 mkdir -p "$work/camera"
 "$work/make_camera" "$work/camera" "${BENCH_CAMERA:-5400}"
 
-if locale -a 2>/dev/null | grep -qix 'c.utf-\?8'; then export LC_ALL=C.UTF-8; fi
+bench_locale
 export PYTHONPATH=$root/build-speed/python:$root/tests/python
 exec /usr/bin/python3 bench/python_bench.py --work "$work" \
   --program "$root/build-speed/pixdim" --rounds "${BENCH_ROUNDS:-5}" \

@@ -50,15 +50,11 @@ rounds=${BENCH_ROUNDS:-5}
 
 # shellcheck source=SCRIPTDIR/../tools/packages.sh
 source tools/packages.sh
+# shellcheck source=SCRIPTDIR/common.sh
+source bench/common.sh
 need_packages gcc jhead jpeginfo file libimage-exiftool-perl imagemagick hyperfine
 if [ -z "${PIXDIM:-}" ]; then
-  need_packages cmake g++ make python3
-  # A new build folder leaves the tests out (they need googletest); one
-  # that exists keeps its own choice.
-  tests=-DPIXDIM_TESTS=OFF
-  [ -f build-speed/CMakeCache.txt ] && tests=
-  cmake --preset speed $tests >/dev/null
-  cmake --build build-speed -j"$(nproc)" --target pixdim >/dev/null
+  bench_build pixdim
   PIXDIM=$root/build-speed/pixdim
 fi
 [ -x "$PIXDIM" ] || { echo "no program at $PIXDIM" >&2; exit 1; }
@@ -66,16 +62,8 @@ fi
 # 100,000 names of 14 bytes and their pointers pass the 2 MiB that the
 # default stack size leaves for the arguments of a new program.
 ulimit -s unlimited 2>/dev/null || ulimit -s 65536 2>/dev/null || true
-# One locale for every run: the encodings are converted as on a usual
-# desktop (UTF-8 outside, code page 932 inside pixdim).
-if locale -a 2>/dev/null | grep -qix 'c.utf-\?8'; then export LC_ALL=C.UTF-8; fi
-
-work=${BENCH_WORK:-}
-if [ -z "$work" ]; then
-  work=$(mktemp -d "${TMPDIR:-/tmp}/pixdim-bench.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-fi
-mkdir -p "$work"
+bench_locale
+bench_work pixdim-bench
 cc -O2 -o "$work/floor" bench/floor.c
 cc -O2 -o "$work/timer" bench/timer.c
 cc -O2 -o "$work/make_camera" bench/camera.c
