@@ -45,6 +45,6 @@ mkdir -p "$work/camera"
 
 bench_locale
 export PYTHONPATH=$root/build-speed/python:$root/tests/python
-exec /usr/bin/python3 bench/python_bench.py --work "$work" \
+/usr/bin/python3 bench/python_bench.py --work "$work" \
   --program "$root/build-speed/pixdim" --rounds "${BENCH_ROUNDS:-5}" \
   --tree-files "${BENCH_TREE_FILES:-100000}" --workers "${BENCH_WORKERS:-4}"
