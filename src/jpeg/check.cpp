@@ -303,14 +303,16 @@ constexpr size_t headBeyondDefect = 2 * checkReadSize;
 // Whether the head of the input, as far as `check` has been fed, holds
 // all that the header walk reads.
 bool headIsRead(const StructureCheck* check, size_t count) {
-  if (check == nullptr) return false;
   if (check->scanSinceFrame || check->phase == CheckPhase::afterImage)
     return true;
   return check->phase == CheckPhase::settled &&
          count >= static_cast<size_t>(check->defectOffset) + headBeyondDefect;
 }
 
-bool keepInput(ByteReader* reader, KeptBytes* kept, StructureCheck* check) {
+}  // namespace
+
+bool keepInputHead(ByteReader* reader, KeptBytes* kept,
+                   StructureCheck* check) {
   *kept = KeptBytes{};
   const unsigned char* held;
   size_t count;
@@ -319,7 +321,7 @@ bool keepInput(ByteReader* reader, KeptBytes* kept, StructureCheck* check) {
   unsigned char* bytes = static_cast<unsigned char*>(malloc(capacity));
   if (bytes == nullptr) return false;
   if (count > 0) memcpy(bytes, held, count);
-  if (check != nullptr) feedCheck(check, bytes, count);
+  feedCheck(check, bytes, count);
   bool ended = false;
   while (!headIsRead(check, count)) {
     if (capacity - count < checkReadSize / 2) {
@@ -339,25 +341,13 @@ bool keepInput(ByteReader* reader, KeptBytes* kept, StructureCheck* check) {
       ended = true;
       break;
     }
-    if (check != nullptr)
-      feedCheck(check, bytes + count, static_cast<size_t>(read));
+    feedCheck(check, bytes + count, static_cast<size_t>(read));
     count += static_cast<size_t>(read);
   }
   kept->bytes = bytes;
   kept->count = count;
   kept->inputEnded = ended;
   return true;
-}
-
-}  // namespace
-
-bool keepWholeInput(ByteReader* reader, KeptBytes* kept) {
-  return keepInput(reader, kept, nullptr);
-}
-
-bool keepInputHead(ByteReader* reader, KeptBytes* kept,
-                   StructureCheck* check) {
-  return keepInput(reader, kept, check);
 }
 
 bool checkRestOfInput(ByteReader* reader, const KeptBytes& head,

@@ -110,19 +110,16 @@ struct KeptBytes {
   bool inputEnded = false;  // the input ended right after them
 };
 
-// Keeps the whole of input read in turn, from its start, so that it can be
-// inspected and checked after the input is gone: what the reader holds of
-// it, then the rest, read in reads of checkReadSize or more.  Keeps
-// nothing where the reader no longer holds the start.  Where a read fails,
-// the bytes before it are kept and not inputEnded, so that a reader over
-// them fails there too.  False when memory for them ran out.
-bool keepWholeInput(ByteReader* reader, KeptBytes* kept);
-
-// As keepWholeInput, but only the head of the input: the bytes are fed to
-// `check` as they come, and reading stops once it has passed the first
-// scan header (the header walk reads no further), once it has settled
-// (and a little more is kept, for a walk that passes over what the check
-// finds damaged), or at the end.  The rest is for checkRestOfInput.
+// Keeps the head of input read in turn, from its start, so that it can be
+// inspected after the input has gone on: what the reader holds of it,
+// then more, in reads of checkReadSize or more, each fed to `check` as it
+// comes.  Reading stops once the check has passed the first scan header
+// (the header walk reads no further), once it has settled (and a little
+// more is kept, for a walk that passes over what the check finds
+// damaged), or at the end.  Keeps nothing where the reader no longer holds
+// the start.  Where a read fails, the bytes before it are kept and not
+// inputEnded, so that a reader over them fails there too.  False when
+// memory for them ran out.  The rest is for checkRestOfInput.
 bool keepInputHead(ByteReader* reader, KeptBytes* kept,
                    StructureCheck* check);
 
