@@ -142,10 +142,7 @@ void startBoundary() {
   // Loading a locale reads several files; the plain ones are known by
   // name, and a UTF-8 text is decoded without the C library.
   const char* codeset = "UTF-8";
-  const char* (*environment)(const char*) = [](const char* name) -> const char* {
-    return getenv(name);
-  };
-  if (!isKnownUtf8Locale(characterLocaleName(environment))) {
+  if (!isKnownUtf8Locale(characterLocaleName(storedEnvironmentValue))) {
     setlocale(LC_CTYPE, "");
     codeset = nl_langinfo(CODESET);
   }
