@@ -325,10 +325,19 @@ struct Frame {
   size_t next;  // the entry handed over next
 };
 
+void joinPathInto(NativeString* joined, const NativeChar* path,
+                  size_t pathLength, const NativeChar* name) {
+  size_t nameLength = std::char_traits<NativeChar>::length(name);
+  joined->resize(pathLength + nameLength + 1);
+  joined->resize(
+      writeJoinedStored(&(*joined)[0], path, pathLength, name, nameLength));
+}
+
 // Hands the files below `top` over, depth first.
 WalkResult handOver(TreeNode* top, NameText textOf, FoundTaker take,
                     void* context) {
   std::vector<Frame> stack = {{top, 0}};
+  NativeString path;  // one room for every file's path
   while (!stack.empty()) {
     Frame& frame = stack.back();
     TreeNode* node = frame.node;
@@ -348,8 +357,8 @@ WalkResult handOver(TreeNode* top, NameText textOf, FoundTaker take,
       stack.push_back({entry.child, 0});
       continue;
     }
-    NativeString path =
-        joinedPath(node->path, node->pathLength, node->names + entry.nameOffset);
+    joinPathInto(&path, node->path, node->pathLength,
+                 node->names + entry.nameOffset);
     if (!take(context, path.c_str(), path.size(), FoundKind::file))
       return WalkResult::stopped;
   }
@@ -393,10 +402,8 @@ EntryRole roleOf(const DirectoryEntry& entry) {
 
 NativeString joinedPath(const NativeChar* path, size_t pathLength,
                         const NativeChar* name) {
-  size_t nameLength = std::char_traits<NativeChar>::length(name);
-  NativeString joined(pathLength + nameLength + 1, NativeChar{0});
-  joined.resize(
-      writeJoinedStored(&joined[0], path, pathLength, name, nameLength));
+  NativeString joined;
+  joinPathInto(&joined, path, pathLength, name);
   return joined;
 }
 
